@@ -1,0 +1,21 @@
+#pragma once
+// The settings file beside the executable. Every access opens its own object through
+// openSettingsFile and deletes it afterwards; nothing keeps the file open between
+// accesses, so another instance or an editor sees each write as soon as it is done.
+
+#include <wx/string.h>
+
+class wxFileConfig;
+
+// A new configuration object on the given local file; the caller owns and deletes it.
+// Environment-variable references in text values are expanded on reading (the
+// library's default, kept on purpose: templates may name $HOME and the like).
+wxFileConfig* openSettingsFile(const wxString& settingsPath);
+
+// The folder of the program: the first command-line argument made absolute ("." and
+// ".." resolved, "~" expanded, completed against the working directory), without a
+// trailing separator. An empty argument gives the working directory.
+wxString programFolderFromArgument(const wxString& firstArgument);
+
+// <program folder>/<application name>.ini
+wxString settingsPathFor(const wxString& programFolder, const wxString& appName);

@@ -1,0 +1,12 @@
+// Test entry for everything that links the core: wxBase initialised once, no display.
+#include <gtest/gtest.h>
+#include <wx/init.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    wxInitializer wx(argc, argv);
+    if (!wx.IsOk())
+        return 1;
+    return RUN_ALL_TESTS();
+}
