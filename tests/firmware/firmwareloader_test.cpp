@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +72,8 @@ protected:
 
     [[noreturn]] void loadWithoutRoomFor(const wxString& path)
     {
+        // A fixed threshold sends the megabyte to a mapping of its own.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
         long pages = 0;
         FILE* statm = fopen("/proc/self/statm", "r");
         if (!statm || fscanf(statm, "%ld", &pages) != 1)
@@ -281,6 +284,8 @@ TEST_F(LoaderTest, NoMemoryForTheBufferIsAFailedLoad)
     GTEST_SKIP() << "the sanitizers reserve address space of their own";
 #endif
     const wxString path = writeFile(dir, "large.frw", goodFileOfLength(0x100000));
-    // In a child whose address space cannot grow by the megabyte the buffer needs.
+    // In a child whose address space cannot grow by the megabyte the buffer needs; a
+    // fresh one, whose heap holds no space that earlier tests freed.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(loadWithoutRoomFor(path), ::testing::ExitedWithCode(0), "");
 }
