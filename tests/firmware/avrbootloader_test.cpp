@@ -160,6 +160,11 @@ const Exchange kExchanges[] = {
      {}, true, {}, 0},
 };
 
+void PrintTo(const Exchange& e, std::ostream* out)
+{
+    *out << e.name;
+}
+
 class Exchanges : public BootloaderTest, public ::testing::WithParamInterface<Exchange>
 {
 };

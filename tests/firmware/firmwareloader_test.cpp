@@ -156,6 +156,11 @@ const LoadCase kCases[] = {
      FirmwareLoadResult::Failed, kStructureLines, "Wrong file size!"},
 };
 
+void PrintTo(const LoadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class LoadCases : public LoaderTest, public ::testing::WithParamInterface<LoadCase>
 {
 };

@@ -25,9 +25,19 @@ public:
     int gaugeValue = -1;
     int gaugeRange = -1;
     int dispatches = 0;
+    // The gauge's value when each line was added.
+    std::vector<int> gaugeAtLine;
 
-    void clearLog() override { lines.clear(); }
-    void log(const wxString& line) override { lines.push_back(str(line)); }
+    void clearLog() override
+    {
+        lines.clear();
+        gaugeAtLine.clear();
+    }
+    void log(const wxString& line) override
+    {
+        lines.push_back(str(line));
+        gaugeAtLine.push_back(gaugeValue);
+    }
     void replaceLog(const wxString& line) override
     {
         if (!lines.empty())
