@@ -3,6 +3,7 @@
 // call the core and turn its results into message boxes, status texts, log lines and
 // button states. Each capability keeps its handlers in a file of its own (frmMain_*.cpp).
 
+#include "firmware/firmwareheader.h"
 #include "gui/frmMainClass.h"
 #include "serial/com_posix.h"
 #include "serial/commevent.h"
@@ -10,7 +11,10 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class mainApp;
 
@@ -35,6 +39,8 @@ protected:
     void OnAboutMenu(wxCommandEvent& event) override;
     void OnPageChanged(wxNotebookEvent& event) override;
     void OnPageChanging(wxNotebookEvent& event) override;
+    void OnFirmwareFileChanged(wxFileDirPickerEvent& event) override;
+    void OnUpdateFirmware(wxCommandEvent& event) override;
     void OnCommReceive(wxCommEvent& event);
 
     // Opens m_port and reports the result in the status bar, the Read button and, on
@@ -44,6 +50,11 @@ protected:
 
     mainApp* m_app;
     wxString m_firmwarePath;
+    // The loaded firmware file: the header is a view into the image, set only while the
+    // image holds a file that passed its checks.
+    std::optional<FirmwareHeader> m_firmwareHeader;
+    std::ifstream m_firmwareStream;
+    std::vector<uint8_t> m_firmwareImage;
     const wxString& m_settingsPath;
     uint8_t m_portNumber;
     bool m_busy;

@@ -1,0 +1,100 @@
+// The "Firmware update" page: loading a firmware file and updating the card. The steps and
+// their texts live in the core; this file shows them in the page's log list, the status
+// bar and the gauge, and keeps the controls out of reach while an update runs.
+#include "gui/frmMain.h"
+
+#include "firmware/firmwareloader.h"
+#include "firmware/firmwareobserver.h"
+#include "firmware/updatesequence.h"
+#include "gui/repaint.h"
+
+#include <wx/utils.h>
+
+namespace {
+
+class FirmwarePage : public FirmwareObserver, public ProgressGauge
+{
+public:
+    FirmwarePage(wxWindow* window, wxListBox* log, wxStatusBar* statusBar, wxGauge* gauge)
+        : m_window(window), m_log(log), m_statusBar(statusBar), m_gauge(gauge)
+    {
+    }
+
+    void clearLog() override { m_log->Clear(); }
+    void log(const wxString& line) override
+    {
+        m_log->Append(line);
+        m_log->EnsureVisible(static_cast<int>(m_log->GetCount()) - 1);
+    }
+    void replaceLog(const wxString& line) override
+    {
+        if (m_log->IsEmpty())
+            log(line);
+        else
+            m_log->SetString(m_log->GetCount() - 1, line);
+    }
+    void status(const wxString& text) override { m_statusBar->SetStatusText(text, 0); }
+    void portStatus(const wxString& text) override { m_statusBar->SetStatusText(text, 1); }
+    ProgressGauge& gauge() override { return *this; }
+    void dispatch() override { keepWindowPainted(m_window); }
+
+    int value() const override { return m_gauge->GetValue(); }
+    void setValue(int value) override { m_gauge->SetValue(value); }
+    void setRange(int range) override { m_gauge->SetRange(range); }
+
+private:
+    wxWindow* m_window;
+    wxListBox* m_log;
+    wxStatusBar* m_statusBar;
+    wxGauge* m_gauge;
+};
+
+} // namespace
+
+void frmMain::OnFirmwareFileChanged(wxFileDirPickerEvent&)
+{
+    FirmwarePage page(this, m_listLog, m_statusBar, m_gauge);
+    const wxString path = m_filePicker->GetPath();
+    switch (loadFirmwareFile(path, m_firmwareStream, m_firmwareImage, m_firmwareHeader, page)) {
+    case FirmwareLoadResult::NoFile:
+        return;
+    case FirmwareLoadResult::CannotOpen:
+        m_btnUpdate->Enable(false);
+        m_firmwarePath.clear();
+        m_filePicker->SetPath(wxEmptyString);
+        return;
+    case FirmwareLoadResult::Failed:
+        m_firmwarePath = path;
+        m_btnUpdate->Enable(false);
+        return;
+    case FirmwareLoadResult::Loaded:
+        m_firmwarePath = path;
+        // The description is the file's own text: shown as it stands, '&' included.
+        m_txtFirmware->SetLabelText(m_firmwareHeader->description());
+        m_txtFirmware->Wrap(400);
+        m_panelFirmware->Layout();
+        m_btnUpdate->Enable(true);
+        return;
+    }
+}
+
+void frmMain::OnUpdateFirmware(wxCommandEvent&)
+{
+    if (!m_firmwareHeader || !m_port)
+        return;
+    wxBusyCursor busy;
+    m_filePicker->Enable(false);
+    m_btnUpdate->Enable(false);
+    m_menubar->EnableTop(0, false);
+    m_menubar->EnableTop(1, false);
+    m_busy = true;
+
+    FirmwarePage page(this, m_listLog, m_statusBar, m_gauge);
+    updateFirmware(*m_port, *m_firmwareHeader, page);
+
+    m_busy = false;
+    m_filePicker->Enable(true);
+    m_btnUpdate->Enable(true);
+    m_menubar->EnableTop(0, true);
+    m_menubar->EnableTop(1, true);
+}

@@ -1,0 +1,155 @@
+// The "Firmware update" page of the real window: picking a file and updating a simulated
+// card linked as COM3.
+#include "tests/firmware/updatefixture.h"
+#include "tests/gui/main_window_fixture.h"
+
+#include <wx/ffile.h>
+
+namespace {
+
+class FirmwarePageTest : public ::testing::Test
+{
+protected:
+    // A card on COM3, the configured port, then the window as start-up builds it, turned
+    // to the "Firmware update" page.
+    void start(varnosim::Options card = {})
+    {
+        m_card = &ports.addCard(3, std::move(card));
+        m_settingsPath = ports.folder() + "/varnocfg.ini";
+        wxFFile(m_settingsPath, "w").Write("[Communication]\nCOMPort=3\n");
+        m_window = new MainWindow(m_settingsPath);
+        m_window->Show();
+        processPendingEvents();
+        m_window->initCommPort();
+        m_window->m_notebook->SetSelection(1);
+        processPendingEvents();
+    }
+    void TearDown() override
+    {
+        if (m_window)
+            m_window->Destroy();
+        processPendingEvents();
+    }
+
+    void pick(const wxString& path)
+    {
+        m_window->m_filePicker->SetPath(path);
+        wxFileDirPickerEvent picked(wxEVT_COMMAND_FILEPICKER_CHANGED, m_window->m_filePicker,
+                                    m_window->m_filePicker->GetId(), path);
+        m_window->m_filePicker->ProcessWindowEvent(picked);
+    }
+
+    void clickUpdate()
+    {
+        wxCommandEvent click(wxEVT_COMMAND_BUTTON_CLICKED, m_window->m_btnUpdate->GetId());
+        click.SetEventObject(m_window->m_btnUpdate);
+        m_window->m_btnUpdate->ProcessWindowEvent(click);
+    }
+
+    std::vector<std::string> log() const
+    {
+        std::vector<std::string> lines;
+        for (const wxString& line : m_window->m_listLog->GetStrings())
+            lines.push_back(str(line));
+        return lines;
+    }
+    std::string status(int field) const { return str(m_window->m_statusBar->GetStatusText(field)); }
+
+    void expectControlsBack() const
+    {
+        EXPECT_FALSE(m_window->m_busy);
+        EXPECT_TRUE(m_window->m_filePicker->IsEnabled());
+        EXPECT_TRUE(m_window->m_btnUpdate->IsEnabled());
+        EXPECT_TRUE(m_window->m_menubar->IsEnabledTop(0));
+        EXPECT_TRUE(m_window->m_menubar->IsEnabledTop(1));
+    }
+
+    TempDir m_dir;
+    SimulatedPorts ports;
+    wxString m_settingsPath;
+    varnosim::Simulator* m_card = nullptr;
+    MainWindow* m_window = nullptr;
+};
+
+} // namespace
+
+TEST_F(FirmwarePageTest, AGoodFileShowsItsDescriptionAndEnablesTheUpdate)
+{
+    start();
+    const wxString path = writeFile(m_dir, "demo.frw", simFirmwareFile());
+    pick(path);
+    EXPECT_EQ(log(), (std::vector<std::string>{"Opening file '" + str(path) + "'...", "Reading file...",
+                                               "Checking file CRC: OK!", "Checking Header version: OK!",
+                                               "Checking file structure: OK!", "File loaded successfully!"}));
+    EXPECT_EQ(status(0), "Click on 'Update Firmware' button to start firmware update process");
+    EXPECT_EQ(str(m_window->m_txtFirmware->GetLabelText()), "Test image");
+    EXPECT_TRUE(m_window->m_btnUpdate->IsEnabled());
+
+    // A corrupted file next: nothing is loaded, and what the page showed otherwise stays.
+    std::vector<uint8_t> corrupted = simFirmwareFile();
+    corrupted[100] ^= 0x40;
+    pick(writeFile(m_dir, "corrupted.frw", corrupted));
+    EXPECT_EQ(log().back(), "Failed loading file!");
+    EXPECT_FALSE(m_window->m_btnUpdate->IsEnabled());
+    EXPECT_EQ(str(m_window->m_txtFirmware->GetLabelText()), "Test image");
+    EXPECT_EQ(status(0), "Click on 'Update Firmware' button to start firmware update process");
+}
+
+TEST_F(FirmwarePageTest, AFileThatCannotBeOpenedClearsThePickersPath)
+{
+    const wxString path = "/sys/devices/pci0000:00/0000:00:00.0/rescan";
+    if (geteuid() != 0 || access(path.fn_str(), F_OK) != 0)
+        GTEST_SKIP() << "no unreadable file at hand";
+    start();
+    pick(path);
+    EXPECT_EQ(log(), std::vector<std::string>{"Error opening file for input!"});
+    EXPECT_EQ(status(0), "Error opening file for input!");
+    EXPECT_EQ(m_window->m_filePicker->GetPath(), "");
+    EXPECT_FALSE(m_window->m_btnUpdate->IsEnabled());
+}
+
+TEST_F(FirmwarePageTest, UpdateFirmwareProgramsTheCardOnCom3)
+{
+    start();
+    const std::vector<uint8_t> file = simFirmwareFile();
+    pick(writeFile(m_dir, "demo.frw", file));
+    clickUpdate();
+
+    EXPECT_EQ(log(), (std::vector<std::string>{
+                         "Scanning COM ports...", "Scanning COM1", "Scanning COM2", "Scanning COM3",
+                         "Found compatible boot on COM3!", "Boot version 1.0.2", "Checking device signature: OK!",
+                         "Erasing application sector: OK!", "Programming Flash application sector: OK!",
+                         "Writing application section CR: OK!", "Checking application section CRC: OK!",
+                         "Device firmware updated successfully!"}));
+    EXPECT_EQ(status(0), "Device firmware updated successfully!");
+    EXPECT_EQ(status(1), "");
+    EXPECT_EQ(m_window->m_gauge->GetRange(), 16);
+    EXPECT_EQ(m_window->m_gauge->GetValue(), 16);
+    expectControlsBack();
+    EXPECT_FALSE(m_window->m_port->isOpen());
+
+    const varnosim::CardState state = m_card->state();
+    const size_t imageOffset = file[2] | file[3] << 8;
+    EXPECT_TRUE(std::equal(file.begin() + static_cast<long>(imageOffset), file.end() - 4, state.flash.begin()));
+    const std::array<uint8_t, 3> crc = varnosim::applicationCrc(file.data() + imageOffset, 4096);
+    EXPECT_EQ(state.firmware, wxString::Format("%02X%02X%02X", crc[0], crc[1], crc[2]).ToStdString())
+        << "the card now runs the new firmware";
+    saveScreenshot(m_window, "firmware-updated");
+
+    // The loaded file stays: the update can run again at once.
+    clickUpdate();
+    EXPECT_EQ(log().back(), "Device firmware updated successfully!");
+}
+
+TEST_F(FirmwarePageTest, AFailedUpdateKeepsThePortInTheStatusBar)
+{
+    varnosim::Options other;
+    other.signature = {0x1E, 0x95, 0x0F};
+    start(other);
+    pick(writeFile(m_dir, "demo.frw", simFirmwareFile()));
+    clickUpdate();
+    EXPECT_EQ(log().back(), "Checking device signature: FAILED!");
+    EXPECT_EQ(status(0), "Found incompatible device 'VRNBOOT' version 1.0.2 on COM3! Aborting...");
+    EXPECT_EQ(status(1), "COM3");
+    expectControlsBack();
+}
