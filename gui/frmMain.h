@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+class LanguageManager;
 class mainApp;
 
 // The status text of the "Firmware update" page, kept while the other page is shown.
@@ -15,19 +16,22 @@ extern wxString savedStatusText;
 class frmMain : public frmMainClass
 {
 public:
-    frmMain(mainApp* app, wxWindow* parent, const wxString& settingsPath);
+    frmMain(mainApp* app, wxWindow* parent, LanguageManager* languageManager, const wxString& settingsPath);
     ~frmMain() override;
 
     bool isBusy() const { return m_busy; }
 
 protected:
     void OnFrameClose(wxCloseEvent& event) override;
+    void OnLanguageMenu(wxCommandEvent& event) override;
     void OnExitMenu(wxCommandEvent& event) override;
     void OnAboutMenu(wxCommandEvent& event) override;
     void OnPageChanging(wxNotebookEvent& event) override;
 
     mainApp* m_app;
     wxString m_firmwarePath;
+    // Owned by the application object, which outlives the window.
+    LanguageManager* m_languageManager;
     const wxString& m_settingsPath;
     bool m_busy;
 };

@@ -15,7 +15,7 @@ namespace {
 class MainWindow : public frmMain
 {
 public:
-    explicit MainWindow(const wxString& settingsPath) : frmMain(nullptr, nullptr, settingsPath) {}
+    explicit MainWindow(const wxString& settingsPath) : frmMain(nullptr, nullptr, nullptr, settingsPath) {}
     using frmMain::m_busy;
     using frmMainClass::m_bmpLogo;
     using frmMainClass::m_btnRead;
