@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "assets/resources.h"
 #include "gui/frmMain.h"
+#include "serial/portnames.h"
 
 #include <wx/filename.h>
 
@@ -16,6 +17,8 @@ bool mainApp::OnInit()
     m_languageManager->setCatalogueFolder(programFolder + wxFileName::GetPathSeparator() + wxT("locales"));
     m_settingsPath = settingsPathFor(programFolder, GetAppName());
     m_languageManager->setSettingsPath(m_settingsPath);
+    // Port numbers resolve through <program folder>/ports first.
+    setProgramFolder(programFolder);
 
     // Every text of the window is looked up while it is built, so the language comes
     // first; on a first start the technician chooses it before anything else is shown.
@@ -27,6 +30,7 @@ bool mainApp::OnInit()
     window->Show();
     // Paint the window before the port is opened, which may take a moment.
     Yield();
+    window->initCommPort();
     return true;
 }
 

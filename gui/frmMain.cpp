@@ -21,6 +21,7 @@ frmMain::frmMain(mainApp* app, wxWindow* parent, LanguageManager* languageManage
       m_app(app),
       m_languageManager(languageManager),
       m_settingsPath(settingsPath),
+      m_portNumber(0),
       m_busy(false)
 {
     // From here on the library's own error boxes stay quiet: the technician sees only the

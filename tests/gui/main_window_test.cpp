@@ -1,81 +1,13 @@
-#include "gui/frmMain.h"
-#include "tests/support/gui_support.h"
-#include "tests/support/tempdir.h"
+#include "tests/gui/main_window_fixture.h"
 
-#include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/filepicker.h>
 #include <wx/menu.h>
 
 #include <string>
 
-namespace {
-
-// The window as the program builds it, with its members in reach of the test.
-class MainWindow : public frmMain
-{
-public:
-    explicit MainWindow(const wxString& settingsPath) : frmMain(nullptr, nullptr, nullptr, settingsPath) {}
-    using frmMain::m_busy;
-    using frmMainClass::m_bmpLogo;
-    using frmMainClass::m_btnRead;
-    using frmMainClass::m_btnRestore;
-    using frmMainClass::m_btnSave;
-    using frmMainClass::m_btnUpdate;
-    using frmMainClass::m_btnWrite;
-    using frmMainClass::m_editAddress1;
-    using frmMainClass::m_editAddress2;
-    using frmMainClass::m_editAddress3;
-    using frmMainClass::m_editAddress4;
-    using frmMainClass::m_editAddress5;
-    using frmMainClass::m_editInternet1;
-    using frmMainClass::m_editInternet2;
-    using frmMainClass::m_editName;
-    using frmMainClass::m_filePicker;
-    using frmMainClass::m_gauge;
-    using frmMainClass::m_listLog;
-    using frmMainClass::m_menubar;
-    using frmMainClass::m_notebook;
-    using frmMainClass::m_panelWorkshop;
-    using frmMainClass::m_statusBar;
-    using frmMainClass::m_txtFirmware;
-    using frmMainClass::m_txtModel;
-    using frmMainClass::m_txtSerial;
-};
-
-std::string str(const wxString& s)
-{
-    return std::string(s.utf8_str());
-}
-
-class MainWindowTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_settingsPath = m_dir.file("varnocfg.ini");
-        m_window = new MainWindow(m_settingsPath);
-        m_window->Show();
-        processPendingEvents();
-    }
-    void TearDown() override
-    {
-        if (!wxTheApp->IsScheduledForDestruction(m_window))
-            m_window->Destroy();
-        processPendingEvents();
-    }
-
-    bool closing() const { return wxTheApp->IsScheduledForDestruction(m_window); }
-
-    TempDir m_dir;
-    wxString m_settingsPath;
-    MainWindow* m_window = nullptr;
-};
-
-}  // namespace
 
 TEST_F(MainWindowTest, StartsWithTheWorkshopPageEmptyAndOnlyRestoreEnabled)
 {
+    start(false);
     MainWindow& w = *m_window;
     EXPECT_EQ(w.m_notebook->GetSelection(), 0);
     EXPECT_TRUE(w.m_btnRestore->IsEnabled());
@@ -99,6 +31,7 @@ TEST_F(MainWindowTest, StartsWithTheWorkshopPageEmptyAndOnlyRestoreEnabled)
 
 TEST_F(MainWindowTest, WorkshopFieldsCarryConsecutiveIdsBoldTwelvePointAndStopAt24Characters)
 {
+    start();
     MainWindow& w = *m_window;
     wxTextCtrl* const inOrder[] = {w.m_editName, w.m_editAddress1, w.m_editAddress2, w.m_editAddress3,
                                    w.m_editAddress4, w.m_editAddress5, w.m_editInternet1, w.m_editInternet2};
@@ -122,6 +55,7 @@ TEST_F(MainWindowTest, WorkshopFieldsCarryConsecutiveIdsBoldTwelvePointAndStopAt
 
 TEST_F(MainWindowTest, FixedSizeFrameWithTheLayoutsMinimaAndMaxima)
 {
+    start();
     MainWindow& w = *m_window;
     EXPECT_EQ(w.GetWindowStyleFlag() & (wxRESIZE_BORDER | wxMAXIMIZE_BOX), 0);
     EXPECT_GE(w.m_panelWorkshop->GetSize().GetWidth(), 480);
@@ -136,6 +70,7 @@ TEST_F(MainWindowTest, FixedSizeFrameWithTheLayoutsMinimaAndMaxima)
 
 TEST_F(MainWindowTest, MenusCarryTheirAcceleratorsAndHelpStrings)
 {
+    start();
     struct Item
     {
         int id;
@@ -171,6 +106,7 @@ TEST_F(MainWindowTest, MenusCarryTheirAcceleratorsAndHelpStrings)
 
 TEST_F(MainWindowTest, WhileBusyCloseAndPageChangeAreRefusedButExitStillCloses)
 {
+    start();
     m_window->m_busy = true;
     EXPECT_FALSE(m_window->Close(false));
     EXPECT_FALSE(closing());
@@ -188,6 +124,7 @@ TEST_F(MainWindowTest, WhileBusyCloseAndPageChangeAreRefusedButExitStillCloses)
 
 TEST_F(MainWindowTest, WhenIdleThePageChangesAndTheCloseBoxCloses)
 {
+    start();
     wxNotebookEvent changing(wxEVT_COMMAND_NOTEBOOK_PAGE_CHANGING, m_window->m_notebook->GetId(), 1, 0);
     changing.SetEventObject(m_window->m_notebook);
     m_window->m_notebook->ProcessWindowEvent(changing);
@@ -200,6 +137,7 @@ TEST_F(MainWindowTest, WhenIdleThePageChangesAndTheCloseBoxCloses)
 
 TEST_F(MainWindowTest, AboutBoxNamesTheVersionAndTheLibrary)
 {
+    start();
     const wxString expected = wxString("Workshop data configuration and firmware update utility\n"
                                        "for headlight testers based on VARNO cards.\n\n\t      Version 0.1.1 Release"
                                        "\n\n       (Built against ") +
@@ -211,6 +149,7 @@ TEST_F(MainWindowTest, AboutBoxNamesTheVersionAndTheLibrary)
 
 TEST_F(MainWindowTest, ScreenshotsOfBothPages)
 {
+    start();
     saveScreenshot(m_window, "main-window-workshop");
     m_window->m_notebook->SetSelection(1);
     processPendingEvents();

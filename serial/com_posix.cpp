@@ -1,0 +1,262 @@
+#include "serial/com_posix.h"
+
+#include "serial/commevent.h"
+#include "serial/exclusiveopen.h"
+#include "serial/linesettings.h"
+#include "serial/portnames.h"
+#include "serial/ticks.h"
+#include "serial/trace.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <system_error>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int interByteTimeout = 20;
+constexpr uint32_t writeTimeout = 1000;
+constexpr uint8_t STX = 0x02;
+constexpr uint8_t ETX = 0x03;
+
+const char* parityLetter(uint8_t parity)
+{
+    static const char* const letters[] = {"N", "O", "E", "M", "S"};
+    return parity < 5 ? letters[parity] : "?";
+}
+
+} // namespace
+
+com_posix::~com_posix()
+{
+    closePort();
+}
+
+bool com_posix::portExists(uint8_t port)
+{
+    if (port == 0)
+        return false;
+    const int fd = openExclusive(devicePathForPort(port));
+    if (fd < 0)
+        return false;
+    closeExclusive(fd);
+    return true;
+}
+
+bool com_posix::openPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
+                         uint8_t stopBits, uint8_t flowControl)
+{
+    if (port == 0)
+        return false;
+    return openDevice(devicePathForPort(port), baudRate, dataBits, parity, stopBits, flowControl);
+}
+
+bool com_posix::openDevice(const wxString& device, uint32_t baudRate, uint8_t dataBits,
+                           uint8_t parity, uint8_t stopBits, uint8_t flowControl)
+{
+    if (isOpen())
+        return false;
+    const int fd = openExclusive(device);
+    if (fd < 0)
+        return false;
+    if (!applyLineSettings(fd, baudRate, dataBits, parity, stopBits, flowControl)) {
+        closeExclusive(fd);
+        return false;
+    }
+    holdDtrInactive(fd);
+    requestLowLatency(fd);
+
+    const int stop = eventfd(0, EFD_CLOEXEC);
+    if (stop < 0) {
+        closeExclusive(fd);
+        return false;
+    }
+    notifyOnReceive = 0;
+    try {
+        watcherThread = std::thread(&com_posix::receiveWatcher, this, fd, stop);
+    } catch (const std::system_error&) {
+        close(stop);
+        closeExclusive(fd);
+        return false;
+    }
+    portHandle = fd;
+    stopEvent = stop;
+    if (trace)
+        trace->note(wxString::Format("open %s %u %d%s%s", device, baudRate, int(dataBits),
+                                     parityLetter(parity),
+                                     stopBits == 0 ? "1" : stopBits == 1 ? "1.5" : "2"));
+    return true;
+}
+
+bool com_posix::readByte(uint8_t& byte, uint32_t timeout)
+{
+    if (rx.waitForData(timeout) && rx.take(byte))
+        return true;
+    byte = 0;
+    return false;
+}
+
+uint8_t com_posix::takeByte()
+{
+    uint8_t byte = 0;
+    rx.take(byte);
+    return byte;
+}
+
+uint16_t com_posix::readBytes(uint8_t* destination, uint16_t capacity, uint16_t count,
+                              uint32_t timeout)
+{
+    const Deadline deadline(timeout);
+    uint16_t stored = 0;
+    while (!deadline.expired() && stored < count && stored < capacity) {
+        if (rx.take(destination[stored]))
+            ++stored;
+        else
+            rx.waitForData(deadline.remaining());
+    }
+    return stored;
+}
+
+bool com_posix::writeBytes(const uint8_t* data, int32_t length)
+{
+    if (length <= 0)
+        return length == 0;
+    if (!isOpen())
+        return false;
+    const Deadline deadline(writeTimeout);
+    int32_t written = 0;
+    while (written < length) {
+        const ssize_t n = write(portHandle, data + written, static_cast<size_t>(length - written));
+        if (n > 0) {
+            if (trace)
+                trace->sent(data + written, static_cast<size_t>(n));
+            written += static_cast<int32_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN)
+            return false;
+        pollfd ready{portHandle, POLLOUT, 0};
+        const uint32_t left = deadline.remaining();
+        if (left == 0 || (poll(&ready, 1, static_cast<int>(left)) < 0 && errno != EINTR)) {
+            // Nothing may stay queued from a write reported as failed: the next exchange
+            // starts with a purge anyway, and a half-sent block must not trail after it.
+            tcflush(portHandle, TCOFLUSH);
+            if (trace)
+                trace->note(wxString::Format("write timed out, %d of %d bytes sent", written, length));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool com_posix::writeByte(uint8_t byte)
+{
+    return writeBytes(&byte, 1);
+}
+
+bool com_posix::writeFrame(const uint8_t* data, int32_t length)
+{
+    writeByte(STX);
+    writeBytes(data, length);
+    return writeByte(ETX);
+}
+
+bool com_posix::purge()
+{
+    // The driver first, then the ring: a read the watcher took from the driver before the
+    // flush is stored with the old generation and dropped by the reset that follows.
+    const bool flushed = isOpen() && tcflush(portHandle, TCIOFLUSH) == 0;
+    rx.reset();
+    if (trace && isOpen())
+        trace->note("purge");
+    return flushed;
+}
+
+bool com_posix::closePort()
+{
+    if (!isOpen())
+        return true;
+    const uint64_t signal = 1;
+    while (write(stopEvent, &signal, sizeof signal) < 0 && errno == EINTR) {
+    }
+    watcherThread.join();
+    close(stopEvent);
+    stopEvent = -1;
+    const bool released = closeExclusive(portHandle) == 0;
+    portHandle = -1;
+    if (trace)
+        trace->note("close");
+    return released;
+}
+
+void com_posix::completeRead(uint32_t byteCount)
+{
+    const uint8_t threshold = notifyOnReceive;
+    if (byteCount == 0 || threshold == 0 || byteCount < threshold || !notifyWindow)
+        return;
+    auto* event = new wxCommEvent(wxEVT_COMM_RECEIVE, 0);
+    event->byteCount = byteCount;
+    wxQueueEvent(notifyWindow, event);
+}
+
+void com_posix::receiveWatcher(int device, int stop)
+{
+    pollfd watched[2] = {{stop, POLLIN, 0}, {device, POLLIN, 0}};
+    uint8_t chunk[ReceiveRing::size];
+    uint32_t requested = 0; // what the read in progress may take before it completes
+    uint32_t received = 0;  // what it has taken from the device
+    uint32_t delivered = 0; // what of that went into the ring
+
+    for (;;) {
+        const int ready = poll(watched, 2, received > 0 ? interByteTimeout : -1);
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (watched[0].revents != 0)
+            return;
+        if (ready == 0) {
+            completeRead(delivered);
+            received = delivered = 0;
+            continue;
+        }
+        const short events = watched[1].revents;
+        if (events & POLLIN) {
+            if (received == 0)
+                requested = ReceiveRing::size - rx.writeIndex();
+            const uint32_t generation = rx.generation();
+            const ssize_t n = read(device, chunk, requested - received);
+            if (n > 0) {
+                if (trace)
+                    trace->received(chunk, static_cast<size_t>(n));
+                received += static_cast<uint32_t>(n);
+                delivered += rx.store(chunk, static_cast<uint32_t>(n), generation);
+                if (received >= requested) {
+                    completeRead(delivered);
+                    received = delivered = 0;
+                }
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EINTR) && !(events & (POLLHUP | POLLERR)))
+                continue;
+        } else if (!(events & (POLLHUP | POLLERR | POLLNVAL))) {
+            continue;
+        }
+        // Hung up: a readable device that delivers nothing, or an error. Stop listening
+        // to it, or poll would report it again at once and spin.
+        completeRead(delivered);
+        received = delivered = 0;
+        watched[1].fd = -1;
+        if (trace)
+            trace->note("hang-up");
+    }
+    // poll itself failed: wait for the stop signal alone, blocking.
+    uint64_t signal = 0;
+    while (read(stop, &signal, sizeof signal) < 0 && errno == EINTR) {
+    }
+}

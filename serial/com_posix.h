@@ -1,0 +1,49 @@
+#pragma once
+// SerialPort over a POSIX terminal device. Port numbers reach devices through
+// devicePathForPort; openDevice opens a path directly. The device is held exclusively
+// (see exclusiveopen.h) for as long as the port is open.
+//
+// Reads complete the way the card's replies need them to: the watcher stores bytes in the
+// ring the moment they arrive, and counts a read as completed once 20 ms pass without a
+// further byte, or once the read has filled the ring up to its end. Each completed read of
+// at least notifyOnReceive bytes (when that is not 0) posts one wxCommEvent whose byteCount
+// is the number of bytes the read stored. At 2400 bit/s a byte takes 4.2 ms, so a reply
+// sent in one burst raises one event about 20 ms after its last byte.
+//
+// When the device hangs up (an adapter unplugged), the watcher stops listening to it and
+// only waits to be ended; writes fail from then on and reads run into their time-outs.
+
+#include "serial/serialport.h"
+
+#include <wx/string.h>
+
+#include <thread>
+
+class com_posix : public SerialPort
+{
+public:
+    explicit com_posix(wxEvtHandler* handler) : SerialPort(handler) {}
+    ~com_posix() override;
+
+    bool portExists(uint8_t port) override;
+    bool openPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
+                  uint8_t stopBits, uint8_t flowControl) override;
+    bool openDevice(const wxString& device, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
+                    uint8_t stopBits, uint8_t flowControl);
+    bool readByte(uint8_t& byte, uint32_t timeout) override;
+    uint8_t takeByte() override;
+    uint16_t readBytes(uint8_t* destination, uint16_t capacity, uint16_t count,
+                       uint32_t timeout) override;
+    bool writeBytes(const uint8_t* data, int32_t length) override;
+    bool writeByte(uint8_t byte) override;
+    bool writeFrame(const uint8_t* data, int32_t length) override;
+    bool purge() override;
+    bool closePort() override;
+
+private:
+    void receiveWatcher(int device, int stop);
+    void completeRead(uint32_t byteCount);
+
+    std::thread watcherThread;
+    int stopEvent = -1;
+};

@@ -1,0 +1,3 @@
+#include "serial/commevent.h"
+
+wxDEFINE_EVENT(wxEVT_COMM_RECEIVE, wxCommEvent);

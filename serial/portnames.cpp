@@ -1,0 +1,52 @@
+#include "serial/portnames.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+wxString& storedProgramFolder()
+{
+    static wxString folder;
+    return folder;
+}
+
+wxString defaultDevice(uint8_t port)
+{
+    if (port <= 4)
+        return wxString::Format("/dev/ttyS%d", port - 1);
+    if (port <= 12)
+        return wxString::Format("/dev/ttyUSB%d", port - 5);
+    if (port <= 16)
+        return wxString::Format("/dev/ttyACM%d", port - 13);
+    return wxString::Format("/dev/ttyS%d", port - 13);
+}
+
+} // namespace
+
+void setProgramFolder(const wxString& folder)
+{
+    storedProgramFolder() = folder;
+}
+
+const wxString& programFolder()
+{
+    return storedProgramFolder();
+}
+
+wxString devicePathForPort(uint8_t port, const wxString& folder)
+{
+    if (port == 0)
+        return wxString();
+    if (!folder.empty()) {
+        const wxString entry = wxString::Format("%s/ports/com%d", folder, port);
+        struct stat info{};
+        if (lstat(entry.fn_str(), &info) == 0)
+            return entry;
+    }
+    return defaultDevice(port);
+}
+
+wxString devicePathForPort(uint8_t port)
+{
+    return devicePathForPort(port, programFolder());
+}
