@@ -11,6 +11,13 @@ cd "$(dirname "$(readlink -f "$0")")/.."
 mapfile -t SOURCES < <(find app gui serial card firmware cli -type f \( -name '*.cpp' -o -name '*.h' \) \
   | LC_ALL=C sort)
 
+# xgettext takes a text only when it is a plain string literal: one wrapped in wxT() or
+# the like would silently stay out of the catalogues.
+if grep -nE '\b(_|wxGetTranslation|wxTRANSLATE|wxPLURAL)\(\s*(wxT\(|wxS\(|_T\(|L")' "${SOURCES[@]}" >&2; then
+  echo 'error: write _("text"), not _(wxT("text")): xgettext cannot see a wrapped text' >&2
+  exit 1
+fi
+
 # The keywords are the library's lookups: _() and wxGetTranslation (a third argument makes
 # it the plural form), wxPLURAL, the wxTRANSLATE marker for texts looked up later, and the
 # forms with a context.
