@@ -1,12 +1,11 @@
 #include "serial/deviceusers.h"
 
-#include <wx/ffile.h>
-
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -17,14 +16,16 @@ bool isNumber(const char* name)
                                 [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Files under /proc report a length of 0, so they are read line by line, not whole.
 wxString commandName(const wxString& process)
 {
-    wxString name;
-    wxFFile comm(process + "/comm", "r");
-    if (comm.IsOpened())
-        comm.ReadAll(&name);
-    name.Trim();
-    return name;
+    char name[64] = {};
+    if (std::FILE* comm = std::fopen((process + "/comm").fn_str(), "r")) {
+        if (!std::fgets(name, sizeof name, comm))
+            name[0] = '\0';
+        std::fclose(comm);
+    }
+    return wxString(name, wxConvFile).Trim();
 }
 
 template <typename Visit> void forEachEntry(const wxString& folder, Visit visit)
