@@ -14,7 +14,11 @@ function(varnocfg_wx_target name components)
   set(incs "")
   set(opts "")
   foreach(f IN LISTS flags)
-    if(f MATCHES "^-D(.*)")
+    if(f STREQUAL "-DwxUSE_GUI=0")
+      # The core links wxBase alone but shares headers with the GUI targets that link it;
+      # marking them non-GUI would break those. Linking base only is what keeps the core
+      # free of display code.
+    elseif(f MATCHES "^-D(.*)")
       list(APPEND defs "${CMAKE_MATCH_1}")
     elseif(f MATCHES "^-I(.*)")
       list(APPEND incs "${CMAKE_MATCH_1}")

@@ -1,0 +1,3 @@
+#include "app/mainApp.h"
+
+wxIMPLEMENT_APP(mainApp);

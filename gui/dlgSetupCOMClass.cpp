@@ -1,0 +1,55 @@
+#include "gui/dlgSetupCOMClass.h"
+
+#include "serial/com_posix.h"
+#include "serial/portnames.h"
+
+#include <wx/intl.h>
+
+dlgSetupCOMClass::dlgSetupCOMClass(wxWindow* parent, uint8_t currentPort)
+    : dlgSetupCOMGUI(parent, wxID_ANY, _("Setup communication port"), wxDefaultPosition,
+                     wxSize(290, 125), wxDEFAULT_DIALOG_STYLE),
+      m_currentPort(currentPort)
+{
+}
+
+void dlgSetupCOMClass::OnDialogClose(wxCloseEvent&)
+{
+    EndModal(0);
+}
+
+void dlgSetupCOMClass::OnDialogInit(wxInitDialogEvent&)
+{
+    // A probe only: never opened, so it starts no watcher and posts nothing.
+    com_posix probe(this);
+    m_portNumbers.clear();
+    for (int port = 1; port <= 254; ++port) {
+        if (!probe.portExists(static_cast<uint8_t>(port)))
+            continue;
+        // The device is shown beside the COM name: on this platform the number alone
+        // does not tell a technician which adapter it is.
+        const wxString entry = wxString::Format(_("Serial port COM%d"), port) + wxT("  (") +
+                               devicePathForPort(static_cast<uint8_t>(port)) + wxT(")");
+        const int index = m_choicePort->Append(entry);
+        if (port == m_currentPort)
+            m_choicePort->SetSelection(index);
+        m_portNumbers.push_back(port);
+    }
+}
+
+void dlgSetupCOMClass::OnCancelClick(wxCommandEvent&)
+{
+    EndModal(0);
+}
+
+int dlgSetupCOMClass::chosenPort() const
+{
+    // Nothing selected ends like Cancel instead of reading outside the list.
+    const int index = m_choicePort->GetSelection();
+    const bool chosen = index >= 0 && static_cast<size_t>(index) < m_portNumbers.size();
+    return chosen ? m_portNumbers[static_cast<size_t>(index)] : 0;
+}
+
+void dlgSetupCOMClass::OnOKClick(wxCommandEvent&)
+{
+    EndModal(chosenPort());
+}

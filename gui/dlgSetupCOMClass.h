@@ -1,0 +1,26 @@
+#pragma once
+// The communication-port dialog: lists the ports that can be opened right now and ends
+// its modal run with the chosen port number, or 0 when nothing was chosen.
+#include "gui/dlgSetupCOMGUI.h"
+
+#include <cstdint>
+#include <vector>
+
+class dlgSetupCOMClass : public dlgSetupCOMGUI
+{
+public:
+    dlgSetupCOMClass(wxWindow* parent, uint8_t currentPort);
+
+    // What OK ends the dialog with: the selected entry's port number, or 0 when nothing is
+    // selected (an empty list, or the current port not listed and no choice made).
+    int chosenPort() const;
+
+protected:
+    void OnDialogClose(wxCloseEvent& event) override;
+    void OnDialogInit(wxInitDialogEvent& event) override;
+    void OnCancelClick(wxCommandEvent& event) override;
+    void OnOKClick(wxCommandEvent& event) override;
+
+    uint8_t m_currentPort;
+    std::vector<int32_t> m_portNumbers;
+};

@@ -1,0 +1,84 @@
+#include "gui/frmMain.h"
+
+#include "assets/resources.h"
+
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/version.h>
+
+wxString savedStatusText;
+
+namespace {
+constexpr long kFrameStyle = wxCAPTION | wxCLOSE_BOX | wxMINIMIZE_BOX | wxSYSTEM_MENU | wxTAB_TRAVERSAL;
+static_assert(kFrameStyle == 0x20081C00, "fixed-size frame: no resize border, no maximise box");
+}  // namespace
+
+frmMain::frmMain(mainApp* app, wxWindow* parent, const wxString& settingsPath)
+    : frmMainClass(parent, wxID_ANY, _("VARNO configuration utility"), wxDefaultPosition, wxSize(-1, -1),
+                   kFrameStyle),
+      m_app(app),
+      m_settingsPath(settingsPath),
+      m_portNumber(0),
+      m_busy(false)
+{
+    // From here on the library's own error boxes stay quiet: the technician sees only the
+    // program's message boxes, status texts and log lines.
+    wxLog::SetLogLevel(wxLOG_FatalError);
+
+    m_bmpLogo->SetBitmap(loadLogoBitmap());
+
+    if (wxButton* browse = dynamic_cast<wxButton*>(m_filePicker->GetPickerCtrl()))
+        browse->SetLabel(_("Browse"));
+    // A firmware file is chosen through the dialog only, never typed.
+    if (wxTextCtrl* path = m_filePicker->GetTextCtrl())
+        path->SetEditable(false);
+
+    Fit();
+
+    const int widths[] = {-1, 60};
+    m_statusBar->SetStatusWidths(2, widths);
+
+    savedStatusText = _("Select firmware to upload...");
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::OnFrameClose(wxCloseEvent& event)
+{
+    if (event.CanVeto() && m_busy) {
+        event.Veto();
+        return;
+    }
+    // Deferred: an operation that is still on the stack runs to its end first.
+    Destroy();
+}
+
+void frmMain::OnExitMenu(wxCommandEvent&)
+{
+    Close(true);
+}
+
+void frmMain::OnPageChanging(wxNotebookEvent& event)
+{
+    if (m_busy)
+        event.Veto();
+}
+
+wxString aboutText()
+{
+    wxString text = _("Workshop data configuration and firmware update utility\nfor headlight testers based on VARNO cards.");
+    text += wxT("\n\n\t      ");
+    text += _("Version");
+    text += wxString::Format(wxT(" %ld.%ld.%ld %s"), 0L, 1L, 1L, wxT("Release"));
+    text += wxT("\n\n       (Built against ");
+    text += wxVERSION_STRING;
+    text += wxT(" - UNICODE)");
+    return text;
+}
+
+void frmMain::OnAboutMenu(wxCommandEvent&)
+{
+    // wx 3 adds an information icon to a box that names none; the About box has no icon.
+    wxMessageBox(aboutText(), _("About..."), wxOK | wxCENTRE | wxICON_NONE);
+}

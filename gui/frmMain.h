@@ -1,0 +1,58 @@
+#pragma once
+// The main window: the layout of frmMainClass plus its behaviour. Handlers stay thin: they
+// call the core and turn its results into message boxes, status texts, log lines and
+// button states. Each capability keeps its handlers in a file of its own (frmMain_*.cpp).
+
+#include "gui/frmMainClass.h"
+#include "serial/com_posix.h"
+#include "serial/commevent.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <memory>
+
+class mainApp;
+
+// The status text of the "Firmware update" page, kept while the other page is shown.
+extern wxString savedStatusText;
+
+class frmMain : public frmMainClass
+{
+public:
+    frmMain(mainApp* app, wxWindow* parent, const wxString& settingsPath);
+    ~frmMain() override;
+
+    bool isBusy() const { return m_busy; }
+
+    // Reads the configured port, creates the window's port and opens it for the card.
+    void initCommPort();
+
+protected:
+    void OnFrameClose(wxCloseEvent& event) override;
+    void OnCommPortMenu(wxCommandEvent& event) override;
+    void OnExitMenu(wxCommandEvent& event) override;
+    void OnAboutMenu(wxCommandEvent& event) override;
+    void OnPageChanged(wxNotebookEvent& event) override;
+    void OnPageChanging(wxNotebookEvent& event) override;
+    void OnCommReceive(wxCommEvent& event);
+
+    // Opens m_port and reports the result in the status bar, the Read button and, on
+    // failure, a message box. Callers learn the outcome from m_port->isOpen().
+    void openCommPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
+                      uint8_t stopBits, uint8_t flowControl);
+
+    mainApp* m_app;
+    wxString m_firmwarePath;
+    const wxString& m_settingsPath;
+    uint8_t m_portNumber;
+    bool m_busy;
+    // Declared last so it goes first: the port (and its watcher, which posts to this
+    // window) is closed before anything else of the window is released.
+    std::unique_ptr<com_posix> m_port;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The About box text: description, version line and the library it was built against.
+wxString aboutText();

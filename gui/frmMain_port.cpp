@@ -1,0 +1,114 @@
+// Which port the card is reached on, and when the main window's port is open: on the
+// "Workshop data" page it is, on the "Firmware update" page it is not (the update scans the
+// ports itself).
+#include "gui/frmMain.h"
+
+#include "app/settings.h"
+#include "gui/dlgSetupCOMClass.h"
+#include "serial/com_posix.h"
+#include "serial/drain.h"
+
+#include <wx/fileconf.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <memory>
+
+namespace {
+
+constexpr uint32_t kCardBaudRate = 2400;
+
+wxString comName(uint8_t port)
+{
+    return wxString::Format(wxT("COM%d"), port);
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(frmMain, frmMainClass)
+    EVT_COMM_RECEIVE(frmMain::OnCommReceive)
+wxEND_EVENT_TABLE()
+
+void frmMain::initCommPort()
+{
+    {
+        std::unique_ptr<wxFileConfig> settings(openSettingsFile(m_settingsPath));
+        settings->SetPath(wxT("Communication"));
+        // The setting is an int; the port number keeps its low 8 bits, so 257 is COM1.
+        m_portNumber = static_cast<uint8_t>(settings->ReadLong(wxT("COMPort"), 1));
+    }
+    m_port = std::make_unique<com_posix>(this);
+    openCommPort(m_portNumber, kCardBaudRate, 8, 0, 0, 0);
+}
+
+void frmMain::openCommPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
+                           uint8_t stopBits, uint8_t flowControl)
+{
+    m_statusBar->SetStatusText(comName(port), 1);
+    if (m_port->openPort(port, baudRate, dataBits, parity, stopBits, flowControl)) {
+        wxLogMessage(wxT("Porta COM1 aperta!"));
+        m_statusBar->SetStatusText(_("Serial port open"), 0);
+        m_port->notifyOnReceive = 1;
+        m_btnRead->Enable(true);
+        return;
+    }
+    wxLogMessage(wxT("Errore apertura COM1!"));
+    m_btnRead->Enable(false);
+    wxMessageBox(wxString::Format(_("Can't open serial port COM%d, select a different port or close the\n"
+                                    "application, free the specified port then reopen the application."),
+                                  m_portNumber),
+                 _("Communication error"), wxOK | wxICON_ERROR);
+    m_statusBar->SetStatusText(_("Error opening serial port!"), 0);
+}
+
+void frmMain::OnPageChanged(wxNotebookEvent& event)
+{
+    event.Skip();
+    wxWindow* page = m_notebook->GetPage(static_cast<size_t>(event.GetSelection()));
+    if (page && page->GetId() == ID_PANEL_WORKSHOP) {
+        savedStatusText = m_statusBar->GetStatusText(0);
+        m_menubar->Enable(ID_MENU_COMMPORT, true);
+        openCommPort(m_portNumber, kCardBaudRate, 8, 0, 0, 0);
+        return;
+    }
+    m_port->closePort();
+    m_menubar->Enable(ID_MENU_COMMPORT, false);
+    m_statusBar->SetStatusText(wxEmptyString, 1);
+    m_statusBar->SetStatusText(savedStatusText, 0);
+}
+
+void frmMain::OnCommPortMenu(wxCommandEvent&)
+{
+    // Closed first, so the dialog can list the configured port itself.
+    m_port->closePort();
+    for (int id = ID_EDIT_NAME; id <= ID_EDIT_ADDRESS5; ++id) {
+        if (auto* field = dynamic_cast<wxTextCtrl*>(FindWindow(id))) {
+            field->Clear();
+            field->Enable(false);
+        }
+    }
+    m_btnWrite->Enable(false);
+
+    wxBusyCursor busy;
+    int chosen = 0;
+    {
+        dlgSetupCOMClass dialog(this, m_portNumber);
+        chosen = dialog.ShowModal();
+    }
+    if (chosen > 0) {
+        m_portNumber = static_cast<uint8_t>(chosen);
+        std::unique_ptr<wxFileConfig> settings(openSettingsFile(m_settingsPath));
+        settings->SetPath(wxT("Communication"));
+        settings->Write(wxT("COMPort"), static_cast<long>(m_portNumber));
+        settings->Flush(false);
+        m_statusBar->SetStatusText(comName(m_portNumber), 1);
+    }
+    openCommPort(m_portNumber, kCardBaudRate, 8, 0, 0, 0);
+}
+
+void frmMain::OnCommReceive(wxCommEvent& event)
+{
+    drainUnsolicited(*m_port, event);
+}

@@ -1,0 +1,8 @@
+#pragma once
+// Long card and firmware operations run on the GUI thread. Between their steps they call
+// this to repaint the main window and let it see window-manager requests (a close from the
+// title bar meets the busy rule), while clicks and keys wait until the operation ends.
+// wxCheckForInterrupt, which did this on other platforms, does not exist in the GTK build.
+class wxWindow;
+
+void keepWindowPainted(wxWindow* window);

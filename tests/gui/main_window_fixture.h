@@ -1,0 +1,96 @@
+#pragma once
+// The main window as the program builds it, on a private program folder whose ports/com1
+// is a pseudo-terminal held by the test, with the window's members in reach of the test.
+#include "gui/frmMain.h"
+#include "serial/portnames.h"
+#include "tests/serial/ptypeer.h"
+#include "tests/support/gui_support.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/ffile.h>
+#include <wx/filepicker.h>
+
+#include <memory>
+#include <string>
+
+class MainWindow : public frmMain
+{
+public:
+    explicit MainWindow(const wxString& settingsPath) : frmMain(nullptr, nullptr, settingsPath) {}
+    using frmMain::m_busy;
+    using frmMain::m_port;
+    using frmMain::m_portNumber;
+    using frmMainClass::m_bmpLogo;
+    using frmMainClass::m_btnRead;
+    using frmMainClass::m_btnRestore;
+    using frmMainClass::m_btnSave;
+    using frmMainClass::m_btnUpdate;
+    using frmMainClass::m_btnWrite;
+    using frmMainClass::m_editAddress1;
+    using frmMainClass::m_editAddress2;
+    using frmMainClass::m_editAddress3;
+    using frmMainClass::m_editAddress4;
+    using frmMainClass::m_editAddress5;
+    using frmMainClass::m_editInternet1;
+    using frmMainClass::m_editInternet2;
+    using frmMainClass::m_editName;
+    using frmMainClass::m_filePicker;
+    using frmMainClass::m_gauge;
+    using frmMainClass::m_listLog;
+    using frmMainClass::m_menubar;
+    using frmMainClass::m_notebook;
+    using frmMainClass::m_panelWorkshop;
+    using frmMainClass::m_statusBar;
+    using frmMainClass::m_txtFirmware;
+    using frmMainClass::m_txtModel;
+    using frmMainClass::m_txtSerial;
+};
+
+inline std::string str(const wxString& s)
+{
+    return std::string(s.utf8_str());
+}
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_peer.ok());
+        setProgramFolder(m_peer.folder());
+        m_settingsPath = m_peer.folder() + "/varnocfg.ini";
+    }
+    void TearDown() override
+    {
+        if (m_window && !wxTheApp->IsScheduledForDestruction(m_window))
+            m_window->Destroy();
+        processPendingEvents();
+    }
+
+    void writeSettings(const char* text) const { wxFFile(m_settingsPath, "w").Write(text); }
+
+    // Builds and shows the window; with openPort, also opens the configured port as
+    // start-up does.
+    void start(bool openPort = true)
+    {
+        m_window = new MainWindow(m_settingsPath);
+        m_window->Show();
+        processPendingEvents();
+        if (openPort)
+            m_window->initCommPort();
+    }
+
+    bool closing() const { return wxTheApp->IsScheduledForDestruction(m_window); }
+    wxString status(int field) const { return m_window->m_statusBar->GetStatusText(field); }
+
+    void turnToPage(int page)
+    {
+        m_window->m_notebook->SetSelection(static_cast<size_t>(page));
+        processPendingEvents();
+    }
+
+    PtyPeer m_peer{1};
+    wxString m_settingsPath;
+    MainWindow* m_window = nullptr;
+};
