@@ -126,14 +126,14 @@ TEST_F(LanguageWindowTest, AfterARestartTheWholeWindowSpeaksTheStoredLanguage)
     const Case cases[] = {
         {"108", "it",
          {"Utility di configurazione VARNO", "Impostazioni", "Aiuto", "Lingua", "Porta di comunicazione", "Esci",
-          "Info...", "Dati officina", "Aggiornamento firmware", "Modello:", "Numero di serie:",
+          "Informazioni...", "Dati officina", "Aggiornamento firmware", "Modello:", "Numero di serie:",
           "Nome (max 24 caratteri):", "Indirizzo (max 24 caratteri per campo):",
           "Indirizzo Internet (max 24 caratteri per campo):", "Leggi dalla scheda", "Ripristina da modello",
           "Salva come modello", "Scrivi sulla scheda", "Nome file:", "Aggiorna firmware",
           "Selezionare il firmware da caricare..."}},
         {"87", "de",
          {"VARNO-Konfigurationsprogramm", "Einstellungen", "Hilfe", "Sprache", "Kommunikationsschnittstelle",
-          "Beenden", "Über …", "Werkstattdaten", "Firmware-Aktualisierung", "Modell:", "Seriennummer:",
+          "Beenden", "Über...", "Werkstattdaten", "Firmware-Aktualisierung", "Modell:", "Seriennummer:",
           "Name (max. 24 Zeichen):", "Adresse (max. 24 Zeichen pro Feld):",
           "Internetadresse (max. 24 Zeichen pro Feld):", "Von Karte lesen", "Aus Vorlage wiederherstellen",
           "Als Vorlage speichern", "Auf Karte schreiben", "Dateiname:", "Firmware aktualisieren",
@@ -179,5 +179,6 @@ TEST_F(LanguageWindowTest, TheAboutBoxSpeaksTheStoredLanguage)
                                   "\n\n       (Built against ") +
                               wxVERSION_STRING + " - UNICODE)";
     wxCommandEvent about(wxEVT_COMMAND_MENU_SELECTED, 1003);
-    wxTEST_DIALOG(m_window->ProcessWindowEvent(about), ExpectMessageBox(expected, "Info...", wxOK | wxCENTRE | wxICON_NONE));
+    wxTEST_DIALOG(m_window->ProcessWindowEvent(about),
+                  ExpectMessageBox(expected, "Informazioni...", wxOK | wxCENTRE | wxICON_NONE));
 }
