@@ -16,9 +16,9 @@ bool mainApp::OnInit()
     m_languageManager = new LanguageManager(this, programFolder);
     m_languageManager->setCatalogueFolder(programFolder + wxFileName::GetPathSeparator() + wxT("locales"));
     m_settingsPath = settingsPathFor(programFolder, GetAppName());
-    m_languageManager->setSettingsPath(m_settingsPath);
     // Port numbers resolve through <program folder>/ports first.
     setProgramFolder(programFolder);
+    m_languageManager->setSettingsPath(m_settingsPath);
 
     // Every text of the window is looked up while it is built, so the language comes
     // first; on a first start the technician chooses it before anything else is shown.

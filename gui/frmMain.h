@@ -31,8 +31,8 @@ public:
 
 protected:
     void OnFrameClose(wxCloseEvent& event) override;
-    void OnLanguageMenu(wxCommandEvent& event) override;
     void OnCommPortMenu(wxCommandEvent& event) override;
+    void OnLanguageMenu(wxCommandEvent& event) override;
     void OnExitMenu(wxCommandEvent& event) override;
     void OnAboutMenu(wxCommandEvent& event) override;
     void OnPageChanged(wxNotebookEvent& event) override;
