@@ -1,0 +1,496 @@
+#include "sim/Simulator.h"
+
+#include "sim/ApplicationFirmware.h"
+#include "sim/Bootloader.h"
+#include "sim/PseudoTerminal.h"
+#include "sim/StateFile.h"
+#include "sim/Timing.h"
+#include "sim/Trace.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <deque>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace varnosim {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::microseconds;
+
+// After this long without a request, changed state goes to the state file.
+const auto kSaveAfterQuiet = std::chrono::milliseconds(100);
+
+struct Outgoing
+{
+    Clock::time_point at;
+    Bytes bytes;
+    std::size_t sent = 0;
+    unsigned baud = 0;
+    bool hangup = false;
+};
+
+std::string shortHex(const Bytes& bytes)
+{
+    const std::size_t shown = 32;
+    if (bytes.size() <= shown)
+        return hexBytes(bytes);
+    return hexBytes(bytes.data(), 8) + " ... (" + std::to_string(bytes.size()) + " bytes)";
+}
+
+std::string describe(const Request& request)
+{
+    if (request.frame)
+        return "frame " + quoted(request.body);
+    const BootCommand* command = findBootCommand(static_cast<std::uint8_t>(request.key[0]));
+    return "'" + request.key + "' " + (command ? command->meaning : "unknown command");
+}
+
+std::string whoAnswers(unsigned baud)
+{
+    if (baud == kApplicationBaud)
+        return "the application firmware answers";
+    if (baud == kBootloaderBaud)
+        return "the bootloader answers";
+    return "nobody answers";
+}
+
+} // namespace
+
+class Simulator::Impl
+{
+public:
+    explicit Impl(Options given)
+        : options(std::move(given)),
+          application(this->options.model, this->options.serial),
+          bootloader(this->options.signature, this->options.version)
+    {
+        faults.set(this->options.faults);
+    }
+
+    bool start(std::string& error);
+    void stop();
+    void run();
+    // These three expect the lock to be held.
+    std::string devicePath() const { return pty.path(); }
+    void setFaults(std::vector<Fault> list);
+    void setState(const CardState& state);
+
+    Options options;
+    mutable std::mutex mutex;
+    CardState card;
+    FaultSet faults;
+    bool running = false;
+    bool hungUp = false;
+
+private:
+    void receive();
+    void handle(const Request& request, Responder& responder, Clock::time_point arrival, unsigned baud);
+    void traceIgnored(Responder& responder);
+    void emitDue(Clock::time_point now);
+    void hangUp();
+    void saveIfChanged();
+    Clock::time_point nextDeadline() const;
+
+    ApplicationFirmware application;
+    Bootloader bootloader;
+    PseudoTerminal pty;
+    Trace trace;
+    std::thread thread;
+    int wake[2] = {-1, -1};
+    std::atomic<bool> stopping{false};
+    bool loaded = false;
+    bool changed = false;
+
+    unsigned baud = 0;                 // speed seen with the last bytes received
+    std::deque<Outgoing> outgoing;
+    bool blocked = false;              // the program's input queue is full
+    Clock::time_point rxLineFree;      // when the last received byte finished arriving
+    Clock::time_point txLineFree;      // when the line is free for the next sent byte
+    Clock::time_point cardFree;        // when the card finishes what it is doing
+    Clock::time_point lastRequest;
+};
+
+bool Simulator::Impl::start(std::string& error)
+{
+    if (thread.joinable())
+        stop();
+    if (!loaded && !options.statePath.empty()) {
+        if (::access(options.statePath.c_str(), F_OK) == 0) {
+            if (!loadState(options.statePath, card, error))
+                return false;
+        } else if (!saveState(options.statePath, card, error)) {
+            return false;
+        }
+    }
+    if (!loaded) {
+        for (std::size_t i = 0; i < kFieldCount; ++i) {
+            if (options.fields[i]) {
+                card.fields[i] = *options.fields[i];
+                changed = true;
+            }
+        }
+    }
+    loaded = true;
+    if (!options.tracePath.empty() && !trace.open(options.tracePath, error))
+        return false;
+    if (!pty.open(error) || (!options.linkPath.empty() && !pty.link(options.linkPath, error))) {
+        pty.close();
+        trace.close();
+        return false;
+    }
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = "pipe: could not be created";
+        pty.close();
+        trace.close();
+        return false;
+    }
+    const std::time_t now = std::time(nullptr);
+    char date[64];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
+    trace.line(std::string("varnocfg-sim on ") + pty.path() + (options.linkPath.empty() ? "" : " (" + options.linkPath + ")")
+               + ", started " + date + (options.paced ? ", real timing" : ", no timing"));
+    trace.line("directions are the card's: rx from the program, tx to the program");
+
+    application.reset();
+    bootloader.reset();
+    baud = 0;
+    outgoing.clear();
+    blocked = false;
+    rxLineFree = txLineFree = cardFree = lastRequest = Clock::now();
+    running = true;
+    hungUp = false;
+    stopping = false;
+    thread = std::thread([this] { run(); });
+    return true;
+}
+
+void Simulator::Impl::stop()
+{
+    if (thread.joinable()) {
+        stopping = true;
+        const char byte = 0;
+        if (::write(wake[1], &byte, 1) < 0) {
+            // The pipe is non-blocking and holds at most one pending wake-up; a full pipe
+            // already wakes the thread.
+        }
+        thread.join();
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    saveIfChanged();
+    if (pty.isOpen())
+        trace.line("stopped");
+    pty.close();
+    trace.close();
+    for (int& fd : wake) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    running = false;
+}
+
+void Simulator::Impl::run()
+{
+    while (!stopping) {
+        int timeoutMs = -1;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            emitDue(Clock::now());
+            if (!pty.isOpen())
+                return;
+            if (changed && Clock::now() - lastRequest >= kSaveAfterQuiet)
+                saveIfChanged();
+            const Clock::time_point deadline = nextDeadline();
+            if (deadline != Clock::time_point::max()) {
+                const auto wait = std::chrono::duration_cast<microseconds>(deadline - Clock::now());
+                timeoutMs = static_cast<int>(std::max<long long>(0, (wait.count() + 999) / 1000));
+            }
+        }
+        pollfd fds[2] = {{pty.master(), static_cast<short>(POLLIN | (blocked ? POLLOUT : 0)), 0},
+                         {wake[0], POLLIN, 0}};
+        if (::poll(fds, 2, timeoutMs) < 0 && errno != EINTR)
+            return;
+        if (fds[1].revents) {
+            char drain[16];
+            while (::read(wake[0], drain, sizeof drain) > 0) {
+            }
+        }
+        if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[0].revents & POLLIN)) {
+            // Cannot happen while the slave is held open; should the device break anyway,
+            // end as a hang-up rather than spin on it.
+            std::lock_guard<std::mutex> lock(mutex);
+            hangUp();
+            return;
+        }
+        if (fds[0].revents & POLLOUT)
+            blocked = false;
+        if (fds[0].revents & POLLIN) {
+            std::lock_guard<std::mutex> lock(mutex);
+            receive();
+        }
+    }
+}
+
+Clock::time_point Simulator::Impl::nextDeadline() const
+{
+    Clock::time_point deadline = Clock::time_point::max();
+    if (!outgoing.empty() && !blocked) {
+        const Outgoing& o = outgoing.front();
+        deadline = options.paced && !o.hangup ? std::max(o.at, txLineFree) : o.at;
+    }
+    if (changed)
+        deadline = std::min(deadline, lastRequest + kSaveAfterQuiet);
+    return deadline;
+}
+
+void Simulator::Impl::receive()
+{
+    std::uint8_t buffer[1024];
+    const ssize_t n = ::read(pty.master(), buffer, sizeof buffer);
+    if (n <= 0)
+        return;
+    const Clock::time_point now = Clock::now();
+    // The program may change its line between two exchanges; the speed of these bytes is the
+    // one set when they were sent, which is still in force as they are read.
+    const unsigned speed = pty.lineSpeed();
+    if (speed != baud) {
+        trace.line("line speed " + std::to_string(speed) + " bit/s: " + whoAnswers(speed));
+        application.reset();
+        bootloader.reset();
+        baud = speed;
+        rxLineFree = now;
+    }
+    Responder* responder = speed == kApplicationBaud ? static_cast<Responder*>(&application)
+        : speed == kBootloaderBaud                   ? static_cast<Responder*>(&bootloader)
+                                                     : nullptr;
+    if (!responder) {
+        trace.line("rx " + shortHex(Bytes(buffer, buffer + n)) + " | not understood at this speed");
+        return;
+    }
+    const microseconds byteTime = timing::byteTime(speed);
+    for (ssize_t i = 0; i < n; ++i) {
+        Clock::time_point arrival = now;
+        if (options.paced)
+            arrival = rxLineFree = std::max(rxLineFree, now) + byteTime;
+        const std::optional<Request> request = responder->feed(buffer[i]);
+        if (request) {
+            traceIgnored(*responder);
+            handle(*request, *responder, arrival, speed);
+        }
+    }
+    traceIgnored(*responder);
+}
+
+void Simulator::Impl::traceIgnored(Responder& responder)
+{
+    const Bytes ignored = responder.takeIgnored();
+    if (!ignored.empty())
+        trace.line("rx " + shortHex(ignored) + " | outside any request, ignored");
+}
+
+void Simulator::Impl::handle(const Request& request, Responder& responder, Clock::time_point arrival,
+                             unsigned speed)
+{
+    lastRequest = Clock::now();
+    const Verdict verdict = faults.judge(request.key);
+    for (const std::string& fired : verdict.fired)
+        trace.line("fault " + fired);
+    const std::string heard = "rx " + shortHex(request.raw) + " | " + describe(request);
+    const Clock::time_point start = std::max(arrival, cardFree);
+    if (verdict.hangup) {
+        trace.line(heard + " -> the port will disappear");
+        outgoing.push_back({start, {}, 0, speed, true});
+        cardFree = start;
+        return;
+    }
+    Response response;
+    if (verdict.silent) {
+        response.meaning = "no answer (fault)";
+    } else if (verdict.replacement) {
+        response.bytes = *verdict.replacement;
+        response.meaning = "answered " + hexBytes(response.bytes) + " instead (fault)";
+    } else {
+        response = responder.answer(request, card);
+        response.bytes = verdict.shape(std::move(response.bytes), response.frame);
+        changed = changed || response.changed;
+    }
+    trace.line(heard + " -> " + response.meaning);
+    Clock::time_point at = start + std::chrono::milliseconds(verdict.delayMs);
+    if (options.paced)
+        at += response.work;
+    cardFree = at;
+    if (!response.bytes.empty())
+        outgoing.push_back({at, std::move(response.bytes), 0, speed, false});
+}
+
+void Simulator::Impl::emitDue(Clock::time_point now)
+{
+    while (!outgoing.empty() && !blocked) {
+        Outgoing& o = outgoing.front();
+        if (o.at > now)
+            return;
+        if (o.hangup) {
+            hangUp();
+            return;
+        }
+        if (o.sent == 0) {
+            // A reply meant for one speed is garbage at another: the program changed its line
+            // while the card was still busy.
+            if (pty.lineSpeed() != o.baud) {
+                trace.line("tx " + shortHex(o.bytes) + " | dropped: the line speed changed");
+                outgoing.pop_front();
+                continue;
+            }
+            trace.line("tx " + shortHex(o.bytes));
+        }
+        std::size_t count = o.bytes.size() - o.sent;
+        const microseconds byteTime = timing::byteTime(o.baud);
+        Clock::time_point first = o.at;
+        if (options.paced) {
+            first = std::max(o.at, txLineFree);
+            if (first > now)
+                return;
+            const auto due = static_cast<std::size_t>((now - first) / byteTime) + 1;
+            count = std::min(count, due);
+        }
+        const ssize_t written = ::write(pty.master(), o.bytes.data() + o.sent, count);
+        if (written < 0) {
+            blocked = errno == EAGAIN;
+            return;
+        }
+        o.sent += static_cast<std::size_t>(written);
+        txLineFree = first + byteTime * written;
+        if (static_cast<std::size_t>(written) < count) {
+            blocked = true;
+            return;
+        }
+        if (o.sent == o.bytes.size())
+            outgoing.pop_front();
+    }
+}
+
+void Simulator::Impl::setFaults(std::vector<Fault> list)
+{
+    std::string names;
+    for (const Fault& f : list)
+        names += (names.empty() ? "" : ", ") + f.text;
+    trace.line("faults: " + (names.empty() ? std::string("none") : names));
+    faults.set(std::move(list));
+}
+
+void Simulator::Impl::setState(const CardState& state)
+{
+    card = state;
+    changed = true;
+    lastRequest = Clock::now();
+}
+
+void Simulator::Impl::hangUp()
+{
+    trace.line("hang-up: the port disappears");
+    pty.close();
+    outgoing.clear();
+    saveIfChanged();
+    running = false;
+    hungUp = true;
+    if (options.notice)
+        options.notice("hung up: the port disappeared as an unplugged adapter would");
+}
+
+void Simulator::Impl::saveIfChanged()
+{
+    if (!changed || options.statePath.empty())
+        return;
+    changed = false;
+    std::string error;
+    if (!saveState(options.statePath, card, error)) {
+        trace.line("state not saved: " + error);
+        if (options.notice)
+            options.notice("state not saved: " + error);
+    }
+}
+
+Simulator::Simulator(Options options) : m_impl(std::make_unique<Impl>(std::move(options))) {}
+
+Simulator::~Simulator()
+{
+    m_impl->stop();
+}
+
+bool Simulator::start(std::string* error)
+{
+    std::string message;
+    const bool ok = m_impl->start(message);
+    if (!ok && error)
+        *error = message;
+    return ok;
+}
+
+void Simulator::stop()
+{
+    m_impl->stop();
+}
+
+bool Simulator::running() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->running;
+}
+
+bool Simulator::hungUp() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->hungUp;
+}
+
+std::string Simulator::devicePath() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->devicePath();
+}
+
+void Simulator::setFaults(std::vector<Fault> faults)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->setFaults(std::move(faults));
+}
+
+bool Simulator::setFaults(const std::vector<std::string>& specs, std::string* error)
+{
+    std::vector<Fault> faults;
+    for (const std::string& spec : specs) {
+        Fault f;
+        std::string message;
+        if (!parseFault(spec, f, message)) {
+            if (error)
+                *error = message;
+            return false;
+        }
+        faults.push_back(std::move(f));
+    }
+    setFaults(std::move(faults));
+    return true;
+}
+
+CardState Simulator::state() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->card;
+}
+
+void Simulator::setState(const CardState& state)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->setState(state);
+}
+
+} // namespace varnosim

@@ -1,0 +1,30 @@
+#pragma once
+// The wire trace: one line per event, seconds since the simulator started, then what the
+// card saw ("rx") or sent ("tx") in hex and what it meant.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace varnosim {
+
+class Trace
+{
+public:
+    Trace() = default;
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    // "-" is standard error. False with a message when the file cannot be opened.
+    bool open(const std::string& path, std::string& error);
+    void close();
+    bool enabled() const { return m_file != nullptr; }
+    void line(const std::string& text);
+
+private:
+    std::FILE* m_file = nullptr;
+    bool m_owned = false;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+} // namespace varnosim
