@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+class LanguageManager;
 class mainApp;
 
 // The status text of the "Firmware update" page, kept while the other page is shown.
@@ -20,7 +21,7 @@ extern wxString savedStatusText;
 class frmMain : public frmMainClass
 {
 public:
-    frmMain(mainApp* app, wxWindow* parent, const wxString& settingsPath);
+    frmMain(mainApp* app, wxWindow* parent, LanguageManager* languageManager, const wxString& settingsPath);
     ~frmMain() override;
 
     bool isBusy() const { return m_busy; }
@@ -31,6 +32,7 @@ public:
 protected:
     void OnFrameClose(wxCloseEvent& event) override;
     void OnCommPortMenu(wxCommandEvent& event) override;
+    void OnLanguageMenu(wxCommandEvent& event) override;
     void OnExitMenu(wxCommandEvent& event) override;
     void OnAboutMenu(wxCommandEvent& event) override;
     void OnPageChanged(wxNotebookEvent& event) override;
@@ -58,6 +60,8 @@ protected:
 
     mainApp* m_app;
     wxString m_firmwarePath;
+    // Owned by the application object, which outlives the window.
+    LanguageManager* m_languageManager;
     const wxString& m_settingsPath;
     uint8_t m_portNumber;
     bool m_busy;
