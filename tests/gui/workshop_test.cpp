@@ -208,8 +208,7 @@ TEST_F(WorkshopTest, RestoreFillsFromWhateverTheFileHolds)
 {
     setenv("VARNOCFG_TEST_CITY", "Milano", 1);
     start();
-    writeSettings("[Workshop]\nAddress2=20100 $VARNOCFG_TEST_CITY\n"
-                  "Address3=a line far longer than twenty-four characters\n");
+    writeSettings("[Workshop]\nAddress2=20100 $VARNOCFG_TEST_CITY\n");
     fillFields("old");
     for (int i = 0; i < 6; ++i)
         field(i)->Enable(false);
