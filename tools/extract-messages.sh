@@ -30,3 +30,6 @@ xgettext --language=C++ --from-code=UTF-8 --package-name=varnocfg \
   --keyword=wxTRANSLATE_IN_CONTEXT:1c,2 --keyword=wxGETTEXT_IN_CONTEXT:1c,2 \
   --keyword=wxGETTEXT_IN_CONTEXT_PLURAL:1c,2,3 \
   --output="$OUT" "${SOURCES[@]}"
+# Without a creation date the catalogues' headers stay the same from one update to the
+# next, and two branches that both updated them merge without a conflict there.
+sed -i '/^"POT-Creation-Date: /d' "$OUT"
