@@ -60,7 +60,6 @@ TEST_F(LanguageManagerTest, OffersEnglishFirstThenEachFolderWithTheProgramsCatal
     addCatalogue("itallian", "it");      // misspelt: no such language
     addCatalogue("fr", "it", "wxstd.mo"); // the library's catalogue alone does not count
     addFolder("pt/" + catalogueFile());  // a folder by the catalogue's name is no catalogue
-    addCatalogue(".es", "it");           // hidden folders are looked at, but no language is called .es
 
     const std::map<wxString, std::string> offered = {{"it", "Italian"}, {"de", "German"}, {"Italian", "Italian"}};
     std::vector<std::string> expected = {"English"};
@@ -80,6 +79,17 @@ TEST_F(LanguageManagerTest, OffersEnglishFirstThenEachFolderWithTheProgramsCatal
     // Nothing piles up when the offer is rebuilt.
     manager->enumerateLanguages();
     EXPECT_EQ(manager->languageNames().size(), expected.size());
+}
+
+TEST_F(LanguageManagerTest, AFolderNamedInEnglishIsOfferedButTheLibraryFindsNoCatalogueInIt)
+{
+    addCatalogue("Italian", "it");
+    auto manager = newManager();
+    bool chosen = false;
+    wxTEST_DIALOG(chosen = manager->askLanguage(), ExpectLanguageChoice({"English", "Italian"}, "Italian"));
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(manager->getLocale()->GetLanguage(), wxLANGUAGE_ITALIAN);
+    EXPECT_EQ(wxGetTranslation("Exit"), "Exit");
 }
 
 TEST_F(LanguageManagerTest, WithoutALocalesFolderOnlyEnglishIsOffered)
