@@ -6,7 +6,9 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 
+#include <cstdlib>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -211,4 +213,58 @@ TEST_F(LanguageManagerTest, ABrokenCatalogueIsReportedLeavesTheTextsAsWrittenAnd
     EXPECT_NE(log.reports.Find(catalogueFolder() + "/it/" + catalogueFile()), wxNOT_FOUND) << str(log.reports);
     EXPECT_EQ(wxGetTranslation("Read from board"), "Read from board");
     EXPECT_EQ(storedLanguage(), "108");
+}
+
+namespace {
+
+// Confirms the language dialog, whatever it offers.
+class ConfirmLanguageChoice : public wxExpectModalBase<wxSingleChoiceDialog, ConfirmLanguageChoice>
+{
+protected:
+    int OnInvoked(wxSingleChoiceDialog*) const override { return wxID_OK; }
+};
+
+// The system language as the library reads it from the environment, for one test.
+class SystemLanguage
+{
+public:
+    explicit SystemLanguage(const char* locale)
+    {
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? value : "");
+            m_wasSet.push_back(value != nullptr);
+            setenv(name, locale, 1);
+        }
+    }
+    ~SystemLanguage()
+    {
+        for (size_t i = 0; i < m_saved.size(); ++i) {
+            if (m_wasSet[i])
+                setenv(m_saved[i].first.c_str(), m_saved[i].second.c_str(), 1);
+            else
+                unsetenv(m_saved[i].first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_saved;
+    std::vector<bool> m_wasSet;
+};
+
+}  // namespace
+
+TEST_F(LanguageManagerTest, WhenTheSystemLanguageIsUnknownEnglishIsNotOfferedAndAnEmptyDialogCountsAsCancel)
+{
+    SystemLanguage unknown("xx_YY.UTF-8");
+    storeLanguage("56");
+    auto manager = newManager();
+    EXPECT_FALSE(manager->loadLanguage());
+    EXPECT_TRUE(manager->languageNames().empty());
+
+    bool chosen = true;
+    wxTEST_DIALOG(chosen = manager->askLanguage(), ConfirmLanguageChoice());
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(manager->getLocale(), nullptr);
+    EXPECT_EQ(storedLanguage(), "56");
 }
