@@ -38,6 +38,20 @@ protected:
     void OnPageChanged(wxNotebookEvent& event) override;
     void OnPageChanging(wxNotebookEvent& event) override;
     void OnCommReceive(wxCommEvent& event);
+    void OnReadFromBoard(wxCommandEvent& event) override;
+    void OnWriteToBoard(wxCommandEvent& event) override;
+    void OnFieldText(wxCommandEvent& event) override;
+    void OnSaveTemplate(wxCommandEvent& event) override;
+    void OnRestoreTemplate(wxCommandEvent& event) override;
+
+    // Reads model, serial number and the eight workshop fields into the page and reports
+    // the outcome in the status bar and, on failure, a message box.
+    bool readWorkshopData();
+    // Marks a card operation as running: closing and page changes are refused and the
+    // "Setup" and "Help" menus are off until it ends.
+    void setBusy(bool busy);
+    // The workshop field at card position 0 (name) to 7 (internet line 2).
+    wxTextCtrl* workshopField(size_t index);
 
     // Opens m_port and reports the result in the status bar, the Read button and, on
     // failure, a message box. Callers learn the outcome from m_port->isOpen().
