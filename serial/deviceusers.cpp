@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -52,8 +53,13 @@ DeviceUsers::DeviceUsers()
         const wxString process = wxString("/proc/") + pidName;
         wxString program;
         forEachEntry(process + "/fd", [&](const char* fdName) {
-            struct stat info{};
+            // Only descriptors on /dev are looked at: a stat through the link of a file on a
+            // hung network mount would block the listing.
             const wxString fd = process + "/fd/" + fdName;
+            char target[16] = {};
+            if (readlink(fd.fn_str(), target, sizeof target - 1) < 5 || std::strncmp(target, "/dev/", 5) != 0)
+                return;
+            struct stat info{};
             if (stat(fd.fn_str(), &info) != 0 || !S_ISCHR(info.st_mode))
                 return;
             if (program.empty())

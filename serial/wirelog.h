@@ -4,10 +4,13 @@
 // port's notes (open, purge, close, time-outs, hang-ups). Each line is flushed at once, so
 // the log is complete up to the moment a program is stopped.
 //
-//      0.000  open /dev/ttyUSB0 2400 8N1
+//      0.000  log started 2025-03-14 09:30:12
+//      0.001  open /dev/ttyUSB0 2400 8N1
 //      0.004  purge
-//      0.004  >  02 4D 44 4C 52 03                                 <STX>MDLR<ETX>
-//      0.121  <  02 56 44 2D 31 03                                 <STX>VD-1<ETX>
+//      0.004  >  02                                               <STX>
+//      0.004  >  4D 44 4C 52                                      MDLR
+//      0.004  >  03                                               <ETX>
+//      0.121  <  02 56 44 2D 31 03                                <STX>VD-1<ETX>
 
 #include "serial/trace.h"
 
