@@ -14,6 +14,37 @@ const std::vector<Command>& commands()
                      "out unless --all is given. With --port, reports that one port only and\n"
                      "ends with the port error code when it cannot be opened.\n"),
          runPorts},
+        {"info", "FILE.frw", wxTRANSLATE("checks a firmware file and shows its header"),
+         wxTRANSLATE("Loads the firmware file as the window does and prints the same log lines:\n"
+                     "the whole-file CRC, the header version and the structure. A file that\n"
+                     "passes is followed by its header: description, signature, image, page size\n"
+                     "and application CRC. Ends with the file error code when the file cannot be\n"
+                     "read or does not pass.\n"),
+         runInfo},
+        {"update", "FILE.frw", wxTRANSLATE("programs a firmware file into the card through its bootloader"),
+         wxTRANSLATE("Loads the firmware file, then looks for the card's bootloader on COM1 to COM16\n"
+                     "(with --port, on that port only), checks the device signature, erases and\n"
+                     "programs the application section, and has the bootloader store and check\n"
+                     "the application CRC. Prints the same log lines as the window; on a terminal a\n"
+                     "progress bar shows the bytes written, the rate and the time left.\n"
+                     "Exit codes: 3 the port given with --port cannot be opened; 4 no bootloader\n"
+                     "answered, or it stopped answering; 5 the file is not valid; 6 the signature or\n"
+                     "the application CRC check failed.\n"),
+         runUpdate},
+        {"pack", "--signature HEX --page-size N [--description TEXT] [--header-version N] [--format bin|hex] INPUT OUTPUT.frw",
+         wxTRANSLATE("builds a firmware file from a raw binary or an Intel HEX image"),
+         wxTRANSLATE("Builds a firmware file that this program accepts from an application image\n"
+                     "programmed from flash address 0: a raw binary, or Intel HEX when the input\n"
+                     "ends in .hex, .ihx or .ihex (or --format says so).\n"
+                     "  --signature HEX        the device's three signature bytes, e.g. 1E9705\n"
+                     "  --page-size N          the flash page size in bytes: the block size used\n"
+                     "                         when programming\n"
+                     "  --description TEXT     shown when the file is chosen (at most 127 characters)\n"
+                     "  --header-version N     0 unless a test needs another (default 0)\n"
+                     "The image is padded with 0xFF to whole 16-byte lines, the application CRC is\n"
+                     "computed by the card's rule (CRC-24 over the image without its trailing 0xFF\n"
+                     "bytes), and the whole-file CRC is appended.\n"),
+         runPack},
     };
     return all;
 }

@@ -28,3 +28,6 @@ const std::vector<Command>& commands();
 const Command* findCommand(const wxString& name);
 
 int runPorts(CliContext& context, const std::vector<wxString>& arguments);
+int runInfo(CliContext& context, const std::vector<wxString>& arguments);
+int runUpdate(CliContext& context, const std::vector<wxString>& arguments);
+int runPack(CliContext& context, const std::vector<wxString>& arguments);

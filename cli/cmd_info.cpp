@@ -1,0 +1,53 @@
+// varnocfg-cli info: a firmware file's checks, as the window's log shows them, and its header.
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/firmwareprinter.h"
+#include "cli/firmwarereport.h"
+#include "cli/help.h"
+#include "cli/json.h"
+#include "cli/output.h"
+#include "firmware/firmwareloader.h"
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+int runInfo(CliContext& context, const std::vector<wxString>& arguments)
+{
+    if (arguments.size() != 1 || arguments[0].StartsWith("-")) {
+        reportError(_("info: give one firmware file.") + " " + helpHint());
+        return exitUsage;
+    }
+    const wxString& path = arguments[0];
+    const bool json = context.options.json;
+
+    FirmwarePrinter printer(json ? FirmwarePrinter::Mode::Silent : FirmwarePrinter::Mode::Lines);
+    std::ifstream stream;
+    std::vector<uint8_t> image;
+    std::optional<FirmwareHeader> header;
+    FirmwareLoadResult result;
+    {
+        // The log lines say everything the library's reports would repeat.
+        wxLogNull quiet;
+        result = loadFirmwareFile(path, stream, image, header, printer);
+    }
+    printer.finish();
+    const bool loaded = result == FirmwareLoadResult::Loaded;
+
+    if (json) {
+        JsonWriter out;
+        out.beginObject().key("file").value(path).key("loaded").value(loaded);
+        writeLogJson(out, printer);
+        out.key("header");
+        if (loaded)
+            writeHeaderJson(out, *header, image.size());
+        else
+            out.null();
+        printText(out.endObject().text());
+    } else if (loaded) {
+        printText("\n" + headerText(*header, image.size()));
+    }
+
+    if (result == FirmwareLoadResult::NoFile)
+        reportError(wxString::Format(_("%s: no such file"), path));
+    return loaded ? exitSuccess : exitFile;
+}

@@ -1,0 +1,236 @@
+// varnocfg-cli pack: builds a firmware file from an application image, raw binary or
+// Intel HEX, for firmware engineers. The image is padded to whole 16-byte lines with 0xFF
+// (erased flash) and the application CRC is computed by the card's rule.
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/firmwarereport.h"
+#include "cli/help.h"
+#include "cli/json.h"
+#include "cli/output.h"
+#include "firmware/firmwarebuilder.h"
+#include "firmware/firmwareheader.h"
+#include "firmware/firmwareloader.h"
+#include "firmware/intelhex.h"
+#include "sim/conventions.h"
+
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct PackRequest
+{
+    FirmwareContents contents;
+    bool signatureGiven = false;
+    bool pageSizeGiven = false;
+    wxString format; // "bin", "hex" or empty: by the input's extension
+    wxString input;
+    wxString output;
+};
+
+bool parseNumber(const wxString& text, unsigned long maximum, unsigned long minimum, unsigned long& number)
+{
+    return text.ToULong(&number, 0) && number >= minimum && number <= maximum;
+}
+
+bool parseSignature(const wxString& text, std::array<uint8_t, 3>& signature)
+{
+    wxString digits;
+    for (wxUniChar c : text)
+        if (c != ' ' && c != ':' && c != '-')
+            digits += c;
+    if (digits.length() != 6)
+        return false;
+    for (size_t i = 0; i < 3; ++i) {
+        unsigned long byte = 0;
+        if (!digits.Mid(2 * i, 2).ToULong(&byte, 16) || !wxIsxdigit(digits[2 * i]) ||
+            !wxIsxdigit(digits[2 * i + 1]))
+            return false;
+        signature[i] = static_cast<uint8_t>(byte);
+    }
+    return true;
+}
+
+// "--name value" or "--name=value"; advances past what it used.
+bool takeValue(const std::vector<wxString>& words, size_t& at, const wxString& name, wxString& value)
+{
+    if (words[at].StartsWith(name + "=", &value))
+        return true;
+    if (words[at] != name || at + 1 >= words.size())
+        return false;
+    value = words[++at];
+    return true;
+}
+
+bool isOption(const wxString& word, const wxString& name)
+{
+    return word == name || word.StartsWith(name + "=");
+}
+
+bool parsePackArguments(const std::vector<wxString>& words, PackRequest& request, wxString& error)
+{
+    std::vector<wxString> files;
+    for (size_t at = 0; at < words.size(); ++at) {
+        const wxString& word = words[at];
+        wxString value;
+        unsigned long number = 0;
+        if (isOption(word, "--signature")) {
+            if (!takeValue(words, at, "--signature", value) || !parseSignature(value, request.contents.deviceSignature)) {
+                error = _("--signature takes the three signature bytes in hex, e.g. 1E9705.");
+                return false;
+            }
+            request.signatureGiven = true;
+        } else if (isOption(word, "--page-size")) {
+            if (!takeValue(words, at, "--page-size", value) || !parseNumber(value, 0xFFFF, 1, number)) {
+                error = _("--page-size takes the flash page size in bytes, 1 to 65535.");
+                return false;
+            }
+            request.contents.pageSize = static_cast<uint16_t>(number);
+            request.pageSizeGiven = true;
+        } else if (isOption(word, "--description")) {
+            if (!takeValue(words, at, "--description", value)) {
+                error = _("--description needs a value.");
+                return false;
+            }
+            request.contents.description = value;
+        } else if (isOption(word, "--header-version")) {
+            if (!takeValue(words, at, "--header-version", value) || !parseNumber(value, 0xFFFF, 0, number)) {
+                error = _("--header-version takes a number from 0 to 65535.");
+                return false;
+            }
+            request.contents.headerVersion = static_cast<uint16_t>(number);
+        } else if (isOption(word, "--format")) {
+            if (!takeValue(words, at, "--format", value) || (value != "bin" && value != "hex")) {
+                error = _("--format takes bin or hex.");
+                return false;
+            }
+            request.format = value;
+        } else if (word.StartsWith("-") && word != "-") {
+            error = wxString::Format(_("pack: unknown argument \"%s\"."), word);
+            return false;
+        } else {
+            files.push_back(word);
+        }
+    }
+    if (!request.signatureGiven || !request.pageSizeGiven || files.size() != 2) {
+        error = _("pack needs --signature, --page-size, an input file and an output file.");
+        return false;
+    }
+    if (utf16le(request.contents.description).size() > maximumDescriptionBytes) {
+        error = wxString::Format(_("--description holds at most %d characters."), int(maximumDescriptionBytes / 2));
+        return false;
+    }
+    request.input = files[0];
+    request.output = files[1];
+    if (wxFileName(request.input).SameAs(wxFileName(request.output))) {
+        error = _("pack: the output file would replace the input.");
+        return false;
+    }
+    return true;
+}
+
+bool readWholeFile(const wxString& path, std::vector<uint8_t>& bytes, wxString& error)
+{
+    FILE* file = std::fopen(path.fn_str(), "rb");
+    if (!file) {
+        error = wxString::Format(_("%s: %s"), path, wxString(std::strerror(errno)));
+        return false;
+    }
+    bytes.clear();
+    uint8_t chunk[65536];
+    size_t n = 0;
+    // A text file several times the largest image is still fine to read; more is a mistake.
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() <= 16 * maximumFirmwareFileSize)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        error = wxString::Format(_("%s: the file could not be read"), path);
+        return false;
+    }
+    return true;
+}
+
+bool isHexInput(const PackRequest& request)
+{
+    if (!request.format.empty())
+        return request.format == "hex";
+    const wxString extension = wxFileName(request.input).GetExt().Lower();
+    return extension == "hex" || extension == "ihx" || extension == "ihex";
+}
+
+// Written beside the output and renamed over it, so an interrupted run leaves no half file.
+bool writeFileSafely(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error)
+{
+    const wxString partial = path + ".partial";
+    {
+        wxFFile out;
+        if (!out.Open(partial, "wb") || out.Write(bytes.data(), bytes.size()) != bytes.size() || !out.Close()) {
+            wxRemoveFile(partial);
+            error = wxString::Format(_("%s: the file could not be written"), path);
+            return false;
+        }
+    }
+    if (std::rename(partial.fn_str(), path.fn_str()) != 0) {
+        error = wxString::Format(_("%s: %s"), path, wxString(std::strerror(errno)));
+        wxRemoveFile(partial);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int runPack(CliContext& context, const std::vector<wxString>& arguments)
+{
+    PackRequest request;
+    wxString error;
+    if (!parsePackArguments(arguments, request, error)) {
+        reportError(error + " " + helpHint());
+        return exitUsage;
+    }
+
+    std::vector<uint8_t> input;
+    if (!readWholeFile(request.input, input, error)) {
+        reportError(error);
+        return exitFile;
+    }
+    std::vector<uint8_t>& image = request.contents.image;
+    if (isHexInput(request)) {
+        if (!readIntelHex(input, maximumFirmwareFileSize, image, error)) {
+            reportError(request.input + ": " + error);
+            return exitFile;
+        }
+    } else {
+        image = std::move(input);
+    }
+    image.resize((image.size() + 15) / 16 * 16, 0xFF);
+    request.contents.applicationCRC = varnosim::applicationCrc(image.data(), image.size());
+
+    std::vector<uint8_t> file;
+    if (!buildFirmwareFile(request.contents, file) || file.size() > maximumFirmwareFileSize) {
+        reportError(wxString::Format(_("%s: the image is too large for a firmware file (%lu bytes at most)"),
+                                     request.input, static_cast<unsigned long>(maximumFirmwareFileSize)));
+        return exitFile;
+    }
+    if (!writeFileSafely(request.output, file, error)) {
+        reportError(error);
+        return exitFile;
+    }
+
+    const FirmwareHeader header(file.data());
+    if (context.options.json) {
+        JsonWriter out;
+        out.beginObject().key("file").value(request.output).key("header");
+        writeHeaderJson(out, header, file.size());
+        printText(out.endObject().text());
+    } else {
+        printText(wxString::Format(_("Wrote %s"), request.output) + "\n\n" + headerText(header, file.size()));
+    }
+    return exitSuccess;
+}

@@ -1,0 +1,145 @@
+// varnocfg-cli update: programs a firmware file into the card through its bootloader, with
+// the window's log lines on standard output.
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/firmwareprinter.h"
+#include "cli/firmwarereport.h"
+#include "cli/help.h"
+#include "cli/json.h"
+#include "cli/output.h"
+#include "firmware/firmwareloader.h"
+#include "firmware/updatesequence.h"
+#include "serial/com_posix.h"
+#include "serial/portnames.h"
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+const char* outcomeName(UpdateOutcome outcome)
+{
+    switch (outcome) {
+    case UpdateOutcome::NoBootloader: return "no-bootloader";
+    case UpdateOutcome::IncompatibleDevice: return "incompatible-device";
+    case UpdateOutcome::ProgrammingFailed: return "programming-failed";
+    case UpdateOutcome::CrcCheckFailed: return "crc-check-failed";
+    case UpdateOutcome::Updated: break;
+    }
+    return "updated";
+}
+
+wxString realPath(const wxString& path)
+{
+    char* real = realpath(path.fn_str(), nullptr);
+    const wxString resolved = real ? wxString(real) : wxString();
+    free(real);
+    return resolved;
+}
+
+// The update tries ports by number: a device given by path must be one of them.
+bool portNumberOfDevice(const wxString& path, uint8_t& number)
+{
+    const wxString target = realPath(path);
+    for (int n = 1; n <= 255 && !target.empty(); ++n) {
+        if (realPath(devicePathForPort(static_cast<uint8_t>(n))) == target) {
+            number = static_cast<uint8_t>(n);
+            return true;
+        }
+    }
+    return false;
+}
+
+int exitCodeOf(UpdateOutcome outcome, const PortRange& ports, bool onePort)
+{
+    switch (outcome) {
+    case UpdateOutcome::Updated:
+        return exitSuccess;
+    case UpdateOutcome::NoBootloader:
+        if (onePort && !com_posix(nullptr).portExists(ports.first)) {
+            reportError(wxString::Format(_("COM%d cannot be opened; \"varnocfg-cli ports\" tells why."),
+                                         int(ports.first)));
+            return exitPort;
+        }
+        return exitCommunication;
+    case UpdateOutcome::ProgrammingFailed:
+        return exitCommunication;
+    case UpdateOutcome::IncompatibleDevice:
+    case UpdateOutcome::CrcCheckFailed:
+        break;
+    }
+    return exitVerification;
+}
+
+} // namespace
+
+int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
+{
+    if (arguments.size() != 1 || arguments[0].StartsWith("-")) {
+        reportError(_("update: give one firmware file.") + " " + helpHint());
+        return exitUsage;
+    }
+    const wxString& path = arguments[0];
+    const bool json = context.options.json;
+
+    PortRange ports;
+    const PortChoice& chosen = context.options.port;
+    if (chosen.number != 0) {
+        ports = {chosen.number, chosen.number};
+    } else if (!chosen.path.empty()) {
+        uint8_t number = 0;
+        if (!portNumberOfDevice(chosen.path, number)) {
+            reportError(wxString::Format(_("update: %s is not the device of a COM port; give the port's "
+                                           "number, or link the device as <program folder>/ports/comN."),
+                                         chosen.path));
+            return exitUsage;
+        }
+        ports = {number, number};
+    }
+
+    // The reports repeat what the log lines say.
+    wxLogNull quiet;
+    std::ifstream stream;
+    std::vector<uint8_t> image;
+    std::optional<FirmwareHeader> header;
+    // A good file goes on quietly, as in the window, where the update's log replaces the
+    // loader's; a refused one shows why.
+    FirmwarePrinter loading(FirmwarePrinter::Mode::Silent);
+    const FirmwareLoadResult loaded = loadFirmwareFile(path, stream, image, header, loading);
+    if (loaded != FirmwareLoadResult::Loaded) {
+        if (json) {
+            JsonWriter out;
+            out.beginObject().key("outcome").value("file-refused");
+            writeLogJson(out, loading);
+            printText(out.endObject().text());
+        } else {
+            for (const wxString& line : loading.lines())
+                printText(line + "\n");
+        }
+        if (loaded == FirmwareLoadResult::NoFile)
+            reportError(wxString::Format(_("%s: no such file"), path));
+        return exitFile;
+    }
+
+    const FirmwarePrinter::Mode mode = json ? FirmwarePrinter::Mode::Silent
+                                       : isatty(STDOUT_FILENO) ? FirmwarePrinter::Mode::Terminal
+                                                               : FirmwarePrinter::Mode::Lines;
+    FirmwarePrinter printer(mode);
+    printer.setImage(header->imageSize(), header->pageSize());
+    com_posix port(nullptr);
+    port.setTrace(context.trace);
+    const UpdateOutcome outcome = updateFirmware(port, *header, printer, ports);
+    printer.finish();
+
+    if (json) {
+        JsonWriter out;
+        out.beginObject().key("outcome").value(outcomeName(outcome));
+        writeLogJson(out, printer);
+        out.key("port").value(printer.bootloaderPort());
+        printText(out.endObject().text());
+    }
+    return exitCodeOf(outcome, ports, chosen.given());
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Shows what loading a firmware file or updating the card reports, on standard output.
+// The lines are the window's log list, line for line. On a terminal each line appears at
+// once, a step's result rewrites its line, and a progress bar with bytes, rate and time
+// left follows the programming; elsewhere (a pipe, a log file) each line is printed once
+// it is final. With JSON output nothing is printed: the caller writes the lines at the end.
+
+#include "firmware/firmwareobserver.h"
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+class FirmwarePrinter : public FirmwareObserver, public ProgressGauge
+{
+public:
+    enum class Mode
+    {
+        Terminal,
+        Lines,
+        Silent,
+    };
+
+    explicit FirmwarePrinter(Mode mode) : m_mode(mode) {}
+
+    // The image the progress bar counts in bytes: each step of the gauge is one page.
+    void setImage(uint32_t imageSize, uint32_t pageSize);
+    // Prints what is still held back; call once the work has ended.
+    void finish();
+
+    const std::vector<wxString>& lines() const { return m_lines; }
+    const wxString& statusText() const { return m_status; }
+    // Where the bootloader answered ("COM3"), empty when none did.
+    const wxString& bootloaderPort() const { return m_port; }
+
+    void clearLog() override;
+    void log(const wxString& line) override;
+    void replaceLog(const wxString& line) override;
+    void status(const wxString& text) override { m_status = text; }
+    void portStatus(const wxString& text) override;
+    ProgressGauge& gauge() override { return *this; }
+    void dispatch() override {}
+
+    int value() const override { return m_value; }
+    void setValue(int value) override;
+    void setRange(int range) override { m_range = range; }
+
+private:
+    void clearBar();
+    void drawBar();
+    void flushPending();
+
+    Mode m_mode;
+    std::vector<wxString> m_lines;
+    size_t m_printed = 0; // lines printed in Lines mode
+    wxString m_status;
+    wxString m_port;
+    int m_value = 0;
+    int m_range = 0;
+    uint32_t m_imageSize = 0;
+    uint32_t m_pageSize = 0;
+    bool m_programming = false;
+    bool m_barShown = false;
+    uint64_t m_firstBlockBytes = 0;
+    std::chrono::steady_clock::time_point m_firstBlockAt;
+};

@@ -1,0 +1,228 @@
+// The firmware commands of varnocfg-cli: pack, info and update, run as a technician or a
+// firmware engineer would, against simulated cards.
+#include "tests/cli/runcli.h"
+#include "tests/firmware/updatefixture.h"
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+
+namespace {
+
+std::string path(const wxString& p)
+{
+    return std::string(p.fn_str());
+}
+
+std::vector<std::string> linesOf(const wxString& text)
+{
+    std::vector<std::string> lines;
+    for (const wxString& line : wxSplit(text.BeforeLast('\n'), '\n', '\0'))
+        lines.push_back(std::string(line.utf8_str()));
+    return lines;
+}
+
+std::string hexLine(const std::array<uint8_t, 3>& bytes, const char* separator = " ")
+{
+    return wxString::Format("%02X%s%02X%s%02X", bytes[0], separator, bytes[1], separator, bytes[2]).ToStdString();
+}
+
+std::vector<uint8_t> readBytes(const wxString& file)
+{
+    wxFFile in(file, "rb");
+    std::vector<uint8_t> bytes(static_cast<size_t>(in.Length()));
+    in.Read(bytes.data(), bytes.size());
+    return bytes;
+}
+
+// Intel HEX for an image, 16 bytes a record, with a linear address record first.
+std::string intelHex(const std::vector<uint8_t>& image)
+{
+    std::string text = ":020000040000FA\r\n";
+    for (size_t offset = 0; offset < image.size(); offset += 16) {
+        const size_t count = std::min<size_t>(16, image.size() - offset);
+        std::vector<uint8_t> record = {uint8_t(count), uint8_t(offset >> 8), uint8_t(offset), 0};
+        record.insert(record.end(), image.begin() + long(offset), image.begin() + long(offset + count));
+        uint8_t sum = 0;
+        for (uint8_t b : record)
+            sum = uint8_t(sum + b);
+        record.push_back(uint8_t(-sum));
+        text += ":";
+        for (uint8_t b : record)
+            text += wxString::Format("%02X", unsigned(b)).ToStdString();
+        text += "\r\n";
+    }
+    return text + ":00000001FF\r\n";
+}
+
+class FirmwareCliTest : public ::testing::Test
+{
+protected:
+    CliRun run(const std::vector<std::string>& arguments) { return runCli(ports.folder(), arguments); }
+
+    wxString write(const wxString& name, const std::string& text)
+    {
+        wxFFile(dir.file(name), "wb").Write(text.data(), text.size());
+        return dir.file(name);
+    }
+
+    // Packs an image for the simulated card; returns the output file.
+    wxString pack(const wxString& input, const std::vector<std::string>& extra = {})
+    {
+        const wxString output = dir.file("packed.frw");
+        std::vector<std::string> words = {"pack", "--signature", "1E9705", "--page-size", "256",
+                                          "--description", "Release 2.0 – test"};
+        words.insert(words.end(), extra.begin(), extra.end());
+        words.push_back(path(input));
+        words.push_back(path(output));
+        const CliRun result = run(words);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return output;
+    }
+
+    TempDir dir;
+    SimulatedPorts ports;
+};
+
+} // namespace
+
+TEST_F(FirmwareCliTest, PackBuildsFromBinaryOrIntelHexAFileThatInfoAccepts)
+{
+    // 3001 bytes ending in erased bytes: padding and the CRC rule both meet the tail.
+    std::vector<uint8_t> image = pattern(3001, 3);
+    image[2999] = image[3000] = 0xFF;
+    const wxString binary = write("app.bin", std::string(image.begin(), image.end()));
+    const std::vector<uint8_t> fromBinary = readBytes(pack(binary));
+    const std::vector<uint8_t> fromHex = readBytes(pack(write("app.hex", intelHex(image))));
+    EXPECT_EQ(fromHex, fromBinary);
+
+    std::vector<uint8_t> padded = image;
+    padded.resize(3008, 0xFF);
+    FirmwareFields expected;
+    expected.deviceSignature = {0x1E, 0x97, 0x05};
+    expected.pageSize = 256;
+    expected.middle = utf16("Release 2.0 ");
+    expected.middle.insert(expected.middle.end(), {0x13, 0x20});
+    const std::vector<uint8_t> rest = utf16(" test");
+    expected.middle.insert(expected.middle.end(), rest.begin(), rest.end());
+    expected.image = padded;
+    expected.applicationCRC = varnosim::applicationCrc(image.data(), 2999);
+    EXPECT_EQ(fromBinary, firmwareFile(expected));
+
+    const CliRun info = run({"info", path(dir.file("packed.frw"))});
+    EXPECT_EQ(info.exitCode, 0);
+    EXPECT_EQ(linesOf(info.out), (std::vector<std::string>{
+                                     "Opening file '" + path(dir.file("packed.frw")) + "'...", "Reading file...",
+                                     "Checking file CRC: OK!", "Checking Header version: OK!",
+                                     "Checking file structure: OK!", "File loaded successfully!", "",
+                                     "Description:       Release 2.0 – test", "Header version:    0",
+                                     "Device signature:  1E 97 05", "Image:             3008 bytes from file offset 57",
+                                     "Page size:         256 bytes, 12 pages",
+                                     "Application CRC:   " + hexLine(expected.applicationCRC),
+                                     "File size:         3069 bytes"}));
+}
+
+TEST_F(FirmwareCliTest, PackRefusesWhatWouldNotMakeAGoodFile)
+{
+    const std::string good = intelHex(pattern(64));
+    const wxString hex = write("app.hex", good);
+    std::string broken = good;
+    char& digit = broken[broken.find(":100010") + 9];
+    digit = digit == '0' ? '1' : '0';
+    const wxString badHex = write("bad.hex", broken);
+    const std::string out = path(dir.file("out.frw"));
+    struct
+    {
+        std::vector<std::string> words;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"pack", "--page-size", "256", path(hex), out}, 2, "pack needs --signature"},
+        {{"pack", "--signature", "1E97", "--page-size", "256", path(hex), out}, 2, "--signature takes"},
+        {{"pack", "--signature", "1E9705", "--page-size", "0", path(hex), out}, 2, "--page-size takes"},
+        {{"pack", "--signature", "1E9705", "--page-size", "256", path(hex), path(hex)}, 2, "would replace the input"},
+        {{"pack", "--signature", "1E9705", "--page-size", "256", path(badHex), out}, 5, "line 3: the checksum"},
+        {{"pack", "--signature", "1E9705", "--page-size", "256", path(dir.file("none.bin")), out}, 5, "none.bin"},
+    };
+    for (const auto& c : cases) {
+        const CliRun result = run(c.words);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.message;
+        EXPECT_TRUE(result.err.Contains(c.message)) << result.err;
+    }
+    EXPECT_FALSE(wxFileExists(dir.file("out.frw")));
+    EXPECT_EQ(readBytes(hex), std::vector<uint8_t>(good.begin(), good.end()));
+}
+
+TEST_F(FirmwareCliTest, InfoEndsWithTheFileErrorForABadFile)
+{
+    std::vector<uint8_t> file = simFirmwareFile();
+    file[50] ^= 1;
+    const wxString corrupted = writeFile(dir, "corrupted.frw", file);
+    const CliRun result = run({"info", path(corrupted)});
+    EXPECT_EQ(result.exitCode, 5);
+    EXPECT_EQ(linesOf(result.out),
+              (std::vector<std::string>{"Opening file '" + path(corrupted) + "'...", "Reading file...",
+                                        "Checking file CRC: file is corrupted!", "Failed loading file!"}));
+    EXPECT_TRUE(result.err.empty()) << "the log lines say it all";
+
+    const CliRun missing = run({"info", path(dir.file("missing.frw"))});
+    EXPECT_EQ(missing.exitCode, 5);
+    EXPECT_TRUE(missing.err.Contains("missing.frw: no such file"));
+}
+
+TEST_F(FirmwareCliTest, UpdatePrintsTheLogAndTheCardRunsTheNewFirmware)
+{
+    varnosim::Simulator& card = ports.addCard(3);
+    const wxString file = writeFile(dir, "update.frw", simFirmwareFile());
+    const CliRun result = run({"update", path(file)});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(linesOf(result.out),
+              (std::vector<std::string>{"Scanning COM ports...", "Scanning COM1", "Scanning COM2", "Scanning COM3",
+                                        "Found compatible boot on COM3!", "Boot version 1.0.2",
+                                        "Checking device signature: OK!", "Erasing application sector: OK!",
+                                        "Programming Flash application sector: OK!",
+                                        "Writing application section CR: OK!",
+                                        "Checking application section CRC: OK!",
+                                        "Device firmware updated successfully!"}));
+    const std::vector<uint8_t> bytes = readBytes(file);
+    const std::array<uint8_t, 3> crc = varnosim::applicationCrc(bytes.data() + 41, 4096);
+    EXPECT_EQ(card.state().firmware, hexLine(crc, ""));
+}
+
+TEST_F(FirmwareCliTest, UpdateExitCodesTellWhatWentWrong)
+{
+    varnosim::Options other;
+    other.signature = {0x1E, 0x95, 0x0F};
+    ports.addCard(3, other);
+    const std::string file = path(writeFile(dir, "update.frw", simFirmwareFile()));
+    std::vector<uint8_t> corrupted = simFirmwareFile();
+    corrupted[7] ^= 1;
+    const std::string bad = path(writeFile(dir, "bad.frw", corrupted));
+
+    const CliRun mismatch = run({"--json", "update", file});
+    EXPECT_EQ(mismatch.exitCode, 6);
+    EXPECT_TRUE(mismatch.out.StartsWith("{\"outcome\":\"incompatible-device\",\"log\":[\"Scanning COM ports...\""))
+        << mismatch.out;
+    EXPECT_TRUE(mismatch.out.Contains("\"status\":\"Found incompatible device 'VRNBOOT' version 1.0.2 on COM3! "
+                                      "Aborting...\",\"port\":\"COM3\"}"))
+        << mismatch.out;
+
+    const CliRun onePort = run({"--port", "2", "update", file});
+    EXPECT_EQ(onePort.exitCode, 3) << "COM2 points nowhere";
+    EXPECT_EQ(linesOf(onePort.out),
+              (std::vector<std::string>{"Scanning COM ports...", "Scanning COM2", "No supported boot found!"}));
+
+    const CliRun byPath = run({"--port", path(ports.folder() + "/ports/com3"), "update", file});
+    EXPECT_EQ(byPath.exitCode, 6);
+    EXPECT_EQ(linesOf(byPath.out)[1], "Scanning COM3");
+
+    const CliRun refused = run({"update", bad});
+    EXPECT_EQ(refused.exitCode, 5);
+    EXPECT_EQ(linesOf(refused.out).back(), "Failed loading file!");
+}
+
+TEST_F(FirmwareCliTest, UpdateWithoutAnyBootloaderIsACommunicationError)
+{
+    const CliRun result = run({"update", path(writeFile(dir, "update.frw", simFirmwareFile()))});
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_EQ(linesOf(result.out).back(), "No supported boot found!");
+}
