@@ -138,7 +138,7 @@ bool readWholeFile(const wxString& path, std::vector<uint8_t>& bytes, wxString& 
 {
     FILE* file = std::fopen(path.fn_str(), "rb");
     if (!file) {
-        error = wxString::Format(_("%s: %s"), path, wxString(std::strerror(errno)));
+        error = path + ": " + wxString(std::strerror(errno));
         return false;
     }
     bytes.clear();
@@ -177,7 +177,7 @@ bool writeFileSafely(const wxString& path, const std::vector<uint8_t>& bytes, wx
         }
     }
     if (std::rename(partial.fn_str(), path.fn_str()) != 0) {
-        error = wxString::Format(_("%s: %s"), path, wxString(std::strerror(errno)));
+        error = path + ": " + wxString(std::strerror(errno));
         wxRemoveFile(partial);
         return false;
     }
