@@ -1,5 +1,7 @@
 // The firmware commands of varnocfg-cli: pack, info and update, run as a technician or a
 // firmware engineer would, against simulated cards.
+#include "card/cardprotocol.h"
+#include "serial/com_posix.h"
 #include "tests/cli/runcli.h"
 #include "tests/firmware/updatefixture.h"
 
@@ -169,10 +171,11 @@ TEST_F(FirmwareCliTest, InfoEndsWithTheFileErrorForABadFile)
     EXPECT_TRUE(missing.err.Contains("missing.frw: no such file"));
 }
 
-TEST_F(FirmwareCliTest, UpdatePrintsTheLogAndTheCardRunsTheNewFirmware)
+TEST_F(FirmwareCliTest, APackedFileUpdatesTheCardWhichThenRunsIt)
 {
-    varnosim::Simulator& card = ports.addCard(3);
-    const wxString file = writeFile(dir, "update.frw", simFirmwareFile());
+    ports.addCard(3);
+    const std::vector<uint8_t> image = pattern(5000, 9);
+    const wxString file = pack(write("app.hex", intelHex(image)));
     const CliRun result = run({"update", path(file)});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(linesOf(result.out),
@@ -183,9 +186,12 @@ TEST_F(FirmwareCliTest, UpdatePrintsTheLogAndTheCardRunsTheNewFirmware)
                                         "Writing application section CR: OK!",
                                         "Checking application section CRC: OK!",
                                         "Device firmware updated successfully!"}));
-    const std::vector<uint8_t> bytes = readBytes(file);
-    const std::array<uint8_t, 3> crc = varnosim::applicationCrc(bytes.data() + 41, 4096);
-    EXPECT_EQ(card.state().firmware, hexLine(crc, ""));
+
+    // The card's application, asked as the window asks it, names the image it now runs.
+    setProgramFolder(ports.folder());
+    com_posix port(nullptr);
+    ASSERT_TRUE(port.openPort(3, 2400, 8, 0, 0, 0));
+    EXPECT_EQ(getCardId(&port), "VRNAPP " + hexLine(varnosim::applicationCrc(image.data(), image.size()), ""));
 }
 
 TEST_F(FirmwareCliTest, UpdateExitCodesTellWhatWentWrong)

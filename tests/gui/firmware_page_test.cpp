@@ -1,11 +1,20 @@
 // The "Firmware update" page of the real window: picking a file and updating a simulated
 // card linked as COM3.
+#include "card/cardprotocol.h"
 #include "tests/firmware/updatefixture.h"
 #include "tests/gui/main_window_fixture.h"
 
 #include <wx/ffile.h>
 
 namespace {
+
+std::vector<uint8_t> readFile(const wxString& path)
+{
+    wxFFile in(path, "rb");
+    std::vector<uint8_t> bytes(static_cast<size_t>(in.Length()));
+    in.Read(bytes.data(), bytes.size());
+    return bytes;
+}
 
 class FirmwarePageTest : public ::testing::Test
 {
@@ -108,11 +117,12 @@ TEST_F(FirmwarePageTest, AFileThatCannotBeOpenedClearsThePickersPath)
     EXPECT_FALSE(m_window->m_btnUpdate->IsEnabled());
 }
 
-TEST_F(FirmwarePageTest, UpdateFirmwareProgramsTheCardOnCom3)
+TEST_F(FirmwarePageTest, UpdateFirmwareProgramsTheDemoFileIntoTheCardOnCom3)
 {
+    // The file the build packs for the demo: 3504 bytes in pages of 256, the last one short.
     start();
-    const std::vector<uint8_t> file = simFirmwareFile();
-    pick(writeFile(m_dir, "demo.frw", file));
+    pick(VARNOCFG_DEMO_FIRMWARE);
+    ASSERT_TRUE(m_window->m_btnUpdate->IsEnabled()) << "the packed file loads";
     clickUpdate();
 
     EXPECT_EQ(log(), (std::vector<std::string>{
@@ -123,20 +133,29 @@ TEST_F(FirmwarePageTest, UpdateFirmwareProgramsTheCardOnCom3)
                          "Device firmware updated successfully!"}));
     EXPECT_EQ(status(0), "Device firmware updated successfully!");
     EXPECT_EQ(status(1), "");
-    EXPECT_EQ(m_window->m_gauge->GetRange(), 16);
-    EXPECT_EQ(m_window->m_gauge->GetValue(), 16);
+    EXPECT_EQ(m_window->m_gauge->GetRange(), 14) << "the short last page is a block of its own";
+    EXPECT_EQ(m_window->m_gauge->GetValue(), 14);
     expectControlsBack();
     EXPECT_FALSE(m_window->m_port->isOpen());
-
-    const varnosim::CardState state = m_card->state();
-    const size_t imageOffset = file[2] | file[3] << 8;
-    EXPECT_TRUE(std::equal(file.begin() + static_cast<long>(imageOffset), file.end() - 4, state.flash.begin()));
-    const std::array<uint8_t, 3> crc = varnosim::applicationCrc(file.data() + imageOffset, 4096);
-    EXPECT_EQ(state.firmware, wxString::Format("%02X%02X%02X", crc[0], crc[1], crc[2]).ToStdString())
-        << "the card now runs the new firmware";
     saveScreenshot(m_window, "firmware-updated");
 
+    const std::vector<uint8_t> file = readFile(VARNOCFG_DEMO_FIRMWARE);
+    const size_t imageOffset = file[2] | file[3] << 8;
+    const std::vector<uint8_t> image(file.begin() + static_cast<long>(imageOffset), file.end() - 4);
+    const varnosim::CardState state = m_card->state();
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), state.flash.begin()));
+
+    // Back on "Workshop data" the port reopens for the card's application, which now names
+    // the image it runs.
+    m_window->m_notebook->SetSelection(0);
+    processPendingEvents();
+    const std::array<uint8_t, 3> crc = varnosim::applicationCrc(image.data(), image.size());
+    EXPECT_EQ(getCardId(m_window->m_port.get()),
+              wxString::Format("VRNAPP %02X%02X%02X", crc[0], crc[1], crc[2]).ToStdString());
+
     // The loaded file stays: the update can run again at once.
+    m_window->m_notebook->SetSelection(1);
+    processPendingEvents();
     clickUpdate();
     EXPECT_EQ(log().back(), "Device firmware updated successfully!");
 }
