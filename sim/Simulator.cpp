@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <fcntl.h>
@@ -140,7 +141,8 @@ bool Simulator::Impl::start(std::string& error)
         }
     }
     loaded = true;
-    if (!options.tracePath.empty() && !trace.open(options.tracePath, error))
+    // A restart after a hang-up continues the trace of the same run.
+    if (!options.tracePath.empty() && !trace.open(options.tracePath, hungUp, error))
         return false;
     if (!pty.open(error) || (!options.linkPath.empty() && !pty.link(options.linkPath, error))) {
         pty.close();
@@ -363,9 +365,14 @@ void Simulator::Impl::emitDue(Clock::time_point now)
             count = std::min(count, due);
         }
         const ssize_t written = ::write(pty.master(), o.bytes.data() + o.sent, count);
-        if (written < 0) {
-            blocked = errno == EAGAIN;
+        if (written < 0 && errno == EAGAIN) {
+            blocked = true;
             return;
+        }
+        if (written < 0) {
+            trace.line("tx failed: " + std::string(std::strerror(errno)));
+            outgoing.pop_front();
+            continue;
         }
         o.sent += static_cast<std::size_t>(written);
         txLineFree = first + byteTime * written;
