@@ -124,6 +124,7 @@ bool Simulator::Impl::start(std::string& error)
 {
     if (thread.joinable())
         stop();
+    std::lock_guard<std::mutex> lock(mutex);
     if (!loaded && !options.statePath.empty()) {
         if (::access(options.statePath.c_str(), F_OK) == 0) {
             if (!loadState(options.statePath, card, error))
@@ -150,7 +151,7 @@ bool Simulator::Impl::start(std::string& error)
         return false;
     }
     if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = "pipe: could not be created";
+        error = std::string("pipe: ") + std::strerror(errno);
         pty.close();
         trace.close();
         return false;
@@ -179,11 +180,9 @@ void Simulator::Impl::stop()
 {
     if (thread.joinable()) {
         stopping = true;
+        // Non-blocking: should the pipe be full, the thread has a wake-up pending anyway.
         const char byte = 0;
-        if (::write(wake[1], &byte, 1) < 0) {
-            // The pipe is non-blocking and holds at most one pending wake-up; a full pipe
-            // already wakes the thread.
-        }
+        [[maybe_unused]] const ssize_t written = ::write(wake[1], &byte, 1);
         thread.join();
     }
     std::lock_guard<std::mutex> lock(mutex);
