@@ -1,8 +1,10 @@
 #pragma once
-// The application object: finds what the program keeps beside its executable, builds and
-// shows the main window.
+// The application object: finds what the program keeps beside its executable, sets up the
+// interface language, builds and shows the main window.
 #include <wx/app.h>
 #include <wx/string.h>
+
+class LanguageManager;
 
 class mainApp : public wxApp
 {
@@ -13,6 +15,8 @@ public:
     const wxString& settingsPath() const { return m_settingsPath; }
 
 private:
+    // Owned; lives from OnInit to OnExit, so that its locale outlives every window.
+    LanguageManager* m_languageManager = nullptr;
     // The main window keeps a reference to this very string.
     wxString m_settingsPath;
 };

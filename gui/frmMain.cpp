@@ -14,10 +14,12 @@ constexpr long kFrameStyle = wxCAPTION | wxCLOSE_BOX | wxMINIMIZE_BOX | wxSYSTEM
 static_assert(kFrameStyle == 0x20081C00, "fixed-size frame: no resize border, no maximise box");
 }  // namespace
 
-frmMain::frmMain(mainApp* app, wxWindow* parent, const wxString& settingsPath)
+frmMain::frmMain(mainApp* app, wxWindow* parent, LanguageManager* languageManager,
+                 const wxString& settingsPath)
     : frmMainClass(parent, wxID_ANY, _("VARNO configuration utility"), wxDefaultPosition, wxSize(-1, -1),
                    kFrameStyle),
       m_app(app),
+      m_languageManager(languageManager),
       m_settingsPath(settingsPath),
       m_portNumber(0),
       m_busy(false)

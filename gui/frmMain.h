@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+class LanguageManager;
 class mainApp;
 
 // The status text of the "Firmware update" page, kept while the other page is shown.
@@ -20,7 +21,7 @@ extern wxString savedStatusText;
 class frmMain : public frmMainClass
 {
 public:
-    frmMain(mainApp* app, wxWindow* parent, const wxString& settingsPath);
+    frmMain(mainApp* app, wxWindow* parent, LanguageManager* languageManager, const wxString& settingsPath);
     ~frmMain() override;
 
     bool isBusy() const { return m_busy; }
@@ -31,11 +32,26 @@ public:
 protected:
     void OnFrameClose(wxCloseEvent& event) override;
     void OnCommPortMenu(wxCommandEvent& event) override;
+    void OnLanguageMenu(wxCommandEvent& event) override;
     void OnExitMenu(wxCommandEvent& event) override;
     void OnAboutMenu(wxCommandEvent& event) override;
     void OnPageChanged(wxNotebookEvent& event) override;
     void OnPageChanging(wxNotebookEvent& event) override;
     void OnCommReceive(wxCommEvent& event);
+    void OnReadFromBoard(wxCommandEvent& event) override;
+    void OnWriteToBoard(wxCommandEvent& event) override;
+    void OnFieldText(wxCommandEvent& event) override;
+    void OnSaveTemplate(wxCommandEvent& event) override;
+    void OnRestoreTemplate(wxCommandEvent& event) override;
+
+    // Reads model, serial number and the eight workshop fields into the page and reports
+    // the outcome in the status bar and, on failure, a message box.
+    bool readWorkshopData();
+    // Marks a card operation as running: closing and page changes are refused and the
+    // "Setup" and "Help" menus are off until it ends.
+    void setBusy(bool busy);
+    // The workshop field at card position 0 (name) to 7 (internet line 2).
+    wxTextCtrl* workshopField(size_t index);
 
     // Opens m_port and reports the result in the status bar, the Read button and, on
     // failure, a message box. Callers learn the outcome from m_port->isOpen().
@@ -44,6 +60,8 @@ protected:
 
     mainApp* m_app;
     wxString m_firmwarePath;
+    // Owned by the application object, which outlives the window.
+    LanguageManager* m_languageManager;
     const wxString& m_settingsPath;
     uint8_t m_portNumber;
     bool m_busy;

@@ -60,7 +60,8 @@ public:
     virtual bool writeFrame(const uint8_t* data, int32_t length) = 0;
     // Empties the ring and discards what the driver holds in both directions.
     virtual bool purge() = 0;
-    // Ends the watcher and releases the device; the ring keeps its contents.
+    // Ends the watcher and releases the device; the ring keeps its contents. On a closed
+    // port nothing is done and the answer is true.
     virtual bool closePort() = 0;
 
     bool isOpen() const { return portHandle >= 0; }

@@ -18,7 +18,9 @@ if [ ! -x "$SIM" ]; then
   exit 1
 fi
 
-# The demo folder is the programs' folder: their settings file and ports/ live there.
+# The demo folder is the programs' folder: their settings file and ports/ live there. The
+# programs take their folder from the path they were started by, without following links,
+# so they find their catalogues through the locales link here.
 mkdir -p "$DEMO/ports"
 for name in varnocfg varnocfg-cli locales; do
   if [ -e "$BIN/$name" ]; then

@@ -17,7 +17,7 @@
 class MainWindow : public frmMain
 {
 public:
-    explicit MainWindow(const wxString& settingsPath) : frmMain(nullptr, nullptr, settingsPath) {}
+    explicit MainWindow(const wxString& settingsPath) : frmMain(nullptr, nullptr, nullptr, settingsPath) {}
     using frmMain::m_busy;
     using frmMain::m_port;
     using frmMain::m_portNumber;

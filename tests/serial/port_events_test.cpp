@@ -2,11 +2,14 @@
 #include "tests/serial/porttest.h"
 
 #include "serial/drain.h"
-#include "serial/trace.h"
+#include "serial/wirelog.h"
+#include "tests/support/tempdir.h"
+
+#include <wx/arrstr.h>
+#include <wx/ffile.h>
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -115,67 +118,43 @@ TEST_F(PortTest, DestroyingAnOpenPortInTheMiddleOfABurst)
     handler.seen();
 }
 
-class RecordingTrace : public SerialTrace
+TEST_F(PortTest, TheWireLogShowsBothDirectionsDecoded)
 {
-public:
-    void sent(const uint8_t* data, size_t length) override { add(m_sent, data, length); }
-    void received(const uint8_t* data, size_t length) override { add(m_received, data, length); }
-    void note(const wxString& what) override
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_notes.push_back(what);
-    }
-
-    std::vector<uint8_t> sentBytes()
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        return m_sent;
-    }
-    std::vector<uint8_t> receivedBytes()
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        return m_received;
-    }
-    std::vector<wxString> notes()
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        return m_notes;
-    }
-
-private:
-    void add(std::vector<uint8_t>& to, const uint8_t* data, size_t length)
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        to.insert(to.end(), data, data + length);
-    }
-
-    std::mutex m_lock;
-    std::vector<uint8_t> m_sent, m_received;
-    std::vector<wxString> m_notes;
-};
-
-TEST_F(PortTest, TheTraceSeesBothDirections)
-{
-    RecordingTrace trace;
-    port.setTrace(&trace);
+    TempDir logFolder;
+    WireLog log;
+    ASSERT_TRUE(log.open(logFolder.file("wire.log")));
+    port.setTrace(&log);
     ASSERT_TRUE(openApplicationLink());
     const uint8_t id[] = {'G', 'E', 'T', 'I', 'D'};
     port.purge();
     port.writeFrame(id, 5);
     peer.receive();
-    peer.send({0x02, 'V', 0x03});
+    peer.send({0x02, 'V', 0x03, 0x15, 0xFF});
     uint8_t byte = 0;
     while (port.readByte(byte, 200)) {
     }
     port.closePort();
 
-    EXPECT_EQ(trace.sentBytes(), (std::vector<uint8_t>{0x02, 'G', 'E', 'T', 'I', 'D', 0x03}));
-    EXPECT_EQ(trace.receivedBytes(), (std::vector<uint8_t>{0x02, 'V', 0x03}));
-    const std::vector<wxString> notes = trace.notes();
-    ASSERT_EQ(notes.size(), 3u);
-    EXPECT_EQ(notes[0], "open " + peer.folder() + "/ports/com1 2400 8N1");
-    EXPECT_EQ(notes[1], "purge");
-    EXPECT_EQ(notes[2], "close");
+    wxString text;
+    wxFFile(logFolder.file("wire.log")).ReadAll(&text);
+    std::vector<wxString> lines;
+    for (const wxString& line : wxSplit(text.Trim(), '\n'))
+        lines.push_back(line.Mid(12).Trim());
+    const std::vector<wxString> expected = {
+        "open " + peer.folder() + "/ports/com1 2400 8N1",
+        "purge",
+        ">  02 ", // STX, ETX and the payload go out as three writes
+        ">  47 45 54 49 44",
+        ">  03 ",
+        "<  02 56 03 15 FF",
+        "close",
+    };
+    ASSERT_EQ(lines.size(), expected.size() + 1) << text;
+    EXPECT_TRUE(lines[0].StartsWith("log started")) << lines[0];
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(lines[i + 1].StartsWith(expected[i])) << lines[i + 1];
+    EXPECT_TRUE(lines[4].EndsWith("GETID"));
+    EXPECT_TRUE(lines[6].EndsWith("<STX>V<ETX><NAK><FF>")) << lines[6];
 }
 
 } // namespace

@@ -56,9 +56,9 @@ public:
             const ssize_t n = write(m_master, bytes.data() + done, bytes.size() - done);
             if (n > 0)
                 done += static_cast<size_t>(n);
-            else if (n < 0 && errno != EAGAIN)
+            else if (n == 0 || errno != EAGAIN)
                 return;
-            else if (poll(&ready, 1, 1000) <= 0)
+            else if (poll(&ready, 1, 1000) <= 0 || !(ready.revents & POLLOUT))
                 return;
         }
     }

@@ -1,0 +1,110 @@
+#include "card/cardprotocol.h"
+
+#include "serial/serialport.h"
+#include "serial/ticks.h"
+
+namespace {
+
+constexpr uint8_t STX = 0x02;
+constexpr uint8_t ETX = 0x03;
+constexpr uint8_t ACK = 0x06;
+constexpr uint32_t kAckTimeout = 1000;
+constexpr int kWriteSendings = 3;
+constexpr uint32_t kIdByteTimeout = 1000;
+
+std::vector<uint8_t> commandPayload(const std::string& code, char command)
+{
+    std::vector<uint8_t> payload(code.begin(), code.end());
+    payload.push_back(static_cast<uint8_t>(command));
+    return payload;
+}
+
+void sendFrame(SerialPort& port, const std::vector<uint8_t>& payload)
+{
+    port.purge();
+    port.writeFrame(payload.data(), static_cast<int32_t>(payload.size()));
+}
+
+}  // namespace
+
+std::vector<uint8_t> valueToWire(const wxString& text)
+{
+    std::vector<uint8_t> bytes;
+    bytes.reserve(text.length());
+    for (const wxUniChar c : text) {
+        const auto code = c.GetValue();
+        const bool fits = code < 0x100 && code != STX && code != ETX;
+        bytes.push_back(fits ? static_cast<uint8_t>(code) : static_cast<uint8_t>('?'));
+    }
+    return bytes;
+}
+
+bool receiveFrame(SerialPort& port, wxString& text, uint32_t timeout)
+{
+    const Deadline deadline(timeout);
+    wxString working;
+    bool inFrame = false;
+    while (!deadline.expired()) {
+        if (!port.waitForData(deadline.remaining()))
+            continue;
+        const uint8_t byte = port.takeByte();
+        if (byte == STX) {
+            working.clear();
+            inFrame = true;
+        } else if (!inFrame) {
+            continue;
+        } else if (byte == ETX) {
+            text = working;
+            return true;
+        } else {
+            working += wxUniChar(static_cast<unsigned int>(byte));
+        }
+    }
+    return false;
+}
+
+bool readCardField(SerialPort& port, const std::string& code, wxString& text, uint32_t timeout,
+                   int tries)
+{
+    if (!port.isOpen())
+        return false;
+    port.notifyOnReceive = 0;
+    const std::vector<uint8_t> payload = commandPayload(code, 'R');
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        sendFrame(port, payload);
+        if (receiveFrame(port, text, timeout))
+            return true;
+    }
+    return false;
+}
+
+bool writeCardField(SerialPort& port, const std::string& code, const wxString& text)
+{
+    std::vector<uint8_t> payload = commandPayload(code, 'W');
+    const std::vector<uint8_t> value = valueToWire(text);
+    payload.insert(payload.end(), value.begin(), value.end());
+    for (int attempt = 0; attempt < kWriteSendings; ++attempt) {
+        sendFrame(port, payload);
+        // Only the first byte counts; the next sending's purge drops whatever followed it.
+        if (port.waitForData(kAckTimeout) && port.takeByte() == ACK)
+            return true;
+    }
+    return false;
+}
+
+std::string getCardId(SerialPort* port)
+{
+    std::string id;
+    if (!port)
+        return id;
+    const uint8_t notify = port->notifyOnReceive;
+    port->notifyOnReceive = 0;
+    sendFrame(*port, {'G', 'E', 'T', 'I', 'D'});
+    uint8_t byte = 0;
+    if (port->readByte(byte, kIdByteTimeout) && byte == STX) {
+        while (port->readByte(byte, kIdByteTimeout) && byte != ETX)
+            id += static_cast<char>(byte);
+    }
+    port->notifyOnReceive = notify;
+    return id;
+}

@@ -1,0 +1,109 @@
+#include "card/workshopdata.h"
+
+#include "card/cardprotocol.h"
+#include "serial/serialport.h"
+
+#include <wx/intl.h>
+
+namespace {
+
+const char* const kFieldNames[kWorkshopFieldCount] = {
+    "name", "address1", "address2", "address3", "address4", "address5", "internet1", "internet2"};
+
+}  // namespace
+
+std::string workshopFieldCode(size_t index)
+{
+    return std::string("OF") + static_cast<char>('0' + index);
+}
+
+const char* workshopFieldName(size_t index)
+{
+    return kFieldNames[index];
+}
+
+std::optional<size_t> workshopFieldIndex(const std::string& name)
+{
+    for (size_t i = 0; i < kWorkshopFieldCount; ++i)
+        if (name == kFieldNames[i])
+            return i;
+    return std::nullopt;
+}
+
+bool readWorkshopFields(SerialPort& port, WorkshopReadSink& sink)
+{
+    wxString model;
+    wxString serial;
+    if (!readCardField(port, "MDL", model, kFieldReadTimeout, kFieldReadTries) ||
+        !readCardField(port, "SRN", serial, kFieldReadTimeout, kFieldReadTries))
+        return false;
+    sink.identified(model, serial);
+    for (size_t i = 0; i < kWorkshopFieldCount; ++i) {
+        wxString value;
+        if (!readCardField(port, workshopFieldCode(i), value, kFieldReadTimeout, kFieldReadTries))
+            return false;
+        sink.fieldRead(i, value);
+    }
+    return true;
+}
+
+bool writeWorkshopFields(SerialPort& port, const WorkshopValues& values, size_t& failedAt)
+{
+    port.notifyOnReceive = 0;
+    bool written = true;
+    for (size_t i = 0; i < kWorkshopFieldCount && written; ++i) {
+        if (values[i] && !writeCardField(port, workshopFieldCode(i), *values[i])) {
+            failedAt = i;
+            written = false;
+        }
+    }
+    port.notifyOnReceive = 1;
+    return written;
+}
+
+wxString portNotAvailableStatus()
+{
+    return _("Communication port not available!");
+}
+
+wxString portNotAvailableMessage()
+{
+    return _("Error connecting to the electronic card!\nCommunication port not available.");
+}
+
+wxString readFailedStatus()
+{
+    return _("Error connecting to the electronic card!");
+}
+
+wxString readFailedMessage()
+{
+    return _("Error connecting to the electronic card!\n"
+             "Check that the card is powered on and connected to the serial cable.");
+}
+
+wxString readSucceededStatus()
+{
+    return _("Data successfully read");
+}
+
+wxString writeFailedMessage()
+{
+    return _("Error sending data to the electronic card!\n"
+             "Check that the card is powered on and connected to the serial cable.");
+}
+
+wxString writeSucceededMessage()
+{
+    return _("Configuration data successfully sent.");
+}
+
+wxString communicationErrorCaption()
+{
+    return _("Communication error");
+}
+
+wxString writeSucceededCaption()
+{
+    return _("Uploading data to VARNO card");
+}

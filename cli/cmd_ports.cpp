@@ -1,0 +1,212 @@
+// varnocfg-cli ports: which COM numbers lead to a device, and why a port cannot be used.
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/help.h"
+#include "cli/json.h"
+#include "cli/output.h"
+#include "serial/portnames.h"
+#include "serial/portstatus.h"
+
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+struct Listed
+{
+    uint8_t number; // 0 for a port given by path
+    wxString name;
+    PortStatus status;
+};
+
+const char* stateName(PortState state)
+{
+    switch (state) {
+    case PortState::usable: return "usable";
+    case PortState::missing: return "missing";
+    case PortState::noHardware: return "no-hardware";
+    case PortState::busy: return "busy";
+    case PortState::permissionDenied: return "permission-denied";
+    case PortState::notATerminal: return "not-a-serial-port";
+    case PortState::failed: break;
+    }
+    return "failed";
+}
+
+wxString processList(const std::vector<DeviceUser>& users)
+{
+    wxString text;
+    for (const DeviceUser& user : users) {
+        if (!text.empty())
+            text << ", ";
+        text << wxString::Format(_("%s (process %ld)"), user.program, user.pid);
+    }
+    return text;
+}
+
+wxString permissionAdvice(const PortStatus& status)
+{
+    if (status.group.empty() || !status.groupMayReadWrite)
+        return wxString::Format(_("permission denied: ask the administrator for read and write "
+                                  "access to %s"),
+                                status.device);
+    if (status.memberSinceLogin)
+        return wxString::Format(_("permission denied: you are in the group \"%s\" now, but this "
+                                  "session started before; log out and in again"),
+                                status.group);
+    return wxString::Format(_("permission denied: join the group \"%s\" (sudo usermod -aG %s "
+                              "$USER), then log out and in again"),
+                            status.group, status.group);
+}
+
+wxString explanation(const PortStatus& status)
+{
+    switch (status.state) {
+    case PortState::usable:
+        if (status.users.empty())
+            return _("can be opened");
+        return wxString::Format(_("can be opened, but %s also has it open: both would read the "
+                                  "same bytes"),
+                                processList(status.users));
+    case PortState::missing:
+        if (!status.linkTarget.empty())
+            return wxString::Format(_("no such device: the link points to %s, which does not exist"),
+                                    status.linkTarget);
+        return _("no such device");
+    case PortState::noHardware:
+        return _("no such device: the device node exists, but no adapter or UART answers behind it");
+    case PortState::busy:
+        if (status.users.empty())
+            return _("held by another process, which this user cannot see (root can)");
+        return wxString::Format(_("held by another process: %s"), processList(status.users));
+    case PortState::permissionDenied:
+        return permissionAdvice(status);
+    case PortState::notATerminal:
+        return _("not a serial port");
+    case PortState::failed:
+        break;
+    }
+    return wxString::Format(_("cannot be opened: %s"), wxString(std::strerror(status.error)));
+}
+
+wxString deviceColumn(const PortStatus& status)
+{
+    return status.linkTarget.empty() ? status.device : status.device + " -> " + status.linkTarget;
+}
+
+bool exists(const wxString& path)
+{
+    struct stat info{};
+    return lstat(path.fn_str(), &info) == 0;
+}
+
+bool fromPortsFolder(const wxString& device)
+{
+    return !programFolder().empty() && device.StartsWith(programFolder() + "/ports/");
+}
+
+void printJson(const std::vector<Listed>& listed, int hidden)
+{
+    JsonWriter json;
+    json.beginObject().key("ports").beginArray();
+    for (const Listed& entry : listed) {
+        json.beginObject().key("port");
+        if (entry.number != 0)
+            json.value(static_cast<long long>(entry.number));
+        else
+            json.null();
+        json.key("name").value(entry.name);
+        json.key("device").value(entry.status.device);
+        json.key("linkTarget").value(entry.status.linkTarget);
+        json.key("usable").value(entry.status.state == PortState::usable);
+        json.key("state").value(stateName(entry.status.state));
+        json.key("reason").value(explanation(entry.status));
+        json.key("processes").beginArray();
+        for (const DeviceUser& user : entry.status.users)
+            json.beginObject().key("pid").value(static_cast<long long>(user.pid))
+                .key("program").value(user.program).endObject();
+        json.endArray();
+        if (entry.status.state == PortState::permissionDenied)
+            json.key("group").value(entry.status.group);
+        json.endObject();
+    }
+    json.endArray().key("hidden").value(static_cast<long long>(hidden)).endObject();
+    printText(json.text());
+}
+
+void printTable(const std::vector<Listed>& listed, int hidden)
+{
+    std::vector<std::array<wxString, 3>> rows;
+    if (!listed.empty())
+        rows.push_back({_("Port"), _("Device"), _("State")});
+    for (const Listed& entry : listed)
+        rows.push_back({entry.name, deviceColumn(entry.status), explanation(entry.status)});
+    size_t nameWidth = 0;
+    size_t deviceWidth = 0;
+    for (const auto& row : rows) {
+        nameWidth = std::max(nameWidth, row[0].length());
+        deviceWidth = std::max(deviceWidth, row[1].length());
+    }
+    for (auto& row : rows)
+        printText(row[0].Pad(nameWidth - row[0].length()) + "  "
+                  + row[1].Pad(deviceWidth - row[1].length()) + "  " + row[2] + "\n");
+    if (listed.empty())
+        printText(_("No serial ports found.") + "\n");
+    if (hidden > 0)
+        printText(wxString::Format(wxPLURAL("%d more port maps to a device node with no hardware "
+                                            "behind it; --all lists it.",
+                                            "%d more ports map to device nodes with no hardware "
+                                            "behind them; --all lists them.",
+                                            hidden),
+                                   hidden)
+                  + "\n");
+}
+
+} // namespace
+
+int runPorts(CliContext& context, const std::vector<wxString>& arguments)
+{
+    bool all = false;
+    for (const wxString& argument : arguments) {
+        if (argument != "--all") {
+            reportError(wxString::Format(_("ports: unknown argument \"%s\"."), argument) + " "
+                        + helpHint());
+            return exitUsage;
+        }
+        all = true;
+    }
+
+    const DeviceUsers users;
+    std::vector<Listed> listed;
+    int hidden = 0;
+    const PortChoice& chosen = context.options.port;
+    if (chosen.given()) {
+        listed.push_back({chosen.number, chosen.name(), probeDevice(chosen.device(), users)});
+    } else {
+        for (int n = 1; n <= 254; ++n) {
+            const uint8_t number = static_cast<uint8_t>(n);
+            const wxString device = devicePathForPort(number);
+            if (!exists(device))
+                continue;
+            PortStatus status = probeDevice(device, users);
+            if (status.state == PortState::noHardware && !all && !fromPortsFolder(device)) {
+                ++hidden;
+                continue;
+            }
+            listed.push_back({number, wxString::Format("COM%d", n), status});
+        }
+    }
+
+    if (context.options.json)
+        printJson(listed, hidden);
+    else
+        printTable(listed, hidden);
+
+    if (chosen.given() && listed.front().status.state != PortState::usable)
+        return exitPort;
+    return exitSuccess;
+}

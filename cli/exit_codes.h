@@ -1,0 +1,34 @@
+#pragma once
+// The exit codes of varnocfg-cli, one per kind of failure, so that a production line can
+// tell a missing adapter from a silent card or a bad firmware file. --help prints this table.
+
+#include <wx/intl.h>
+
+enum ExitCode : int
+{
+    exitSuccess = 0,
+    exitStartFailure = 1,
+    exitUsage = 2,
+    exitPort = 3,
+    exitCommunication = 4,
+    exitFile = 5,
+    exitVerification = 6,
+};
+
+struct ExitCodeMeaning
+{
+    ExitCode code;
+    const char* meaning; // untranslated; looked up when printed
+};
+
+inline constexpr ExitCodeMeaning exitCodeMeanings[] = {
+    {exitSuccess, wxTRANSLATE("success")},
+    {exitStartFailure, wxTRANSLATE("the program could not start")},
+    {exitUsage, wxTRANSLATE("usage error: unknown command or option, missing or bad argument")},
+    {exitPort, wxTRANSLATE("port error: no such port, held by another program, access denied,\n"
+                           "     or the line settings refused")},
+    {exitCommunication, wxTRANSLATE("communication error: the card or its bootloader did not answer\n"
+                                    "     as expected")},
+    {exitFile, wxTRANSLATE("file error: a file could not be read or written, or is not valid")},
+    {exitVerification, wxTRANSLATE("verification error: a firmware, signature or CRC check failed")},
+};

@@ -1,0 +1,48 @@
+#include "cli/help.h"
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+
+#include <wx/intl.h>
+
+wxString generalHelp()
+{
+    wxString text;
+    text << _("Usage: varnocfg-cli [OPTIONS] COMMAND [ARGUMENTS]") << "\n\n"
+         << _("Configures and services VARNO control cards over a serial port.") << "\n\n"
+         << _("Options:") << "\n"
+         << "  --port N|PATH  " << _("the port: a COM number (1-255, see Port numbers) or a device path") << "\n"
+         << "  --trace FILE   " << _("write every byte on the wire to FILE, timestamped and decoded") << "\n"
+         << "  --json         " << _("machine-readable output: JSON on standard output") << "\n"
+         << "  --help         " << _("this text; COMMAND --help describes one command") << "\n"
+         << "  --version      " << _("the program's version") << "\n\n"
+         << _("Commands:") << "\n";
+    for (const Command& command : commands())
+        text << wxString::Format("  %-13s  %s\n", command.name, wxGetTranslation(command.summary));
+    text << "\n"
+         << _("Port numbers:") << "\n"
+         << _("  COMn is the device <program folder>/ports/comn when that exists (normally a\n"
+              "  symbolic link), otherwise COM1-COM4 are /dev/ttyS0-3, COM5-COM12 /dev/ttyUSB0-7,\n"
+              "  COM13-COM16 /dev/ttyACM0-3, and COM17 and up /dev/ttyS4 and up.")
+         << "\n\n"
+         << _("Exit codes:") << "\n";
+    for (const ExitCodeMeaning& meaning : exitCodeMeanings)
+        text << wxString::Format("  %d  %s\n", static_cast<int>(meaning.code),
+                                 wxGetTranslation(meaning.meaning));
+    return text;
+}
+
+wxString commandHelp(const Command& command)
+{
+    wxString text;
+    text << wxString::Format(_("Usage: varnocfg-cli [OPTIONS] %s %s"), command.name, command.arguments)
+         << "\n\n"
+         << wxGetTranslation(command.details) << "\n"
+         << _("The options and exit codes of all commands: varnocfg-cli --help") << "\n";
+    return text;
+}
+
+wxString helpHint()
+{
+    return _("Try \"varnocfg-cli --help\".");
+}

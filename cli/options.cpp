@@ -1,0 +1,106 @@
+#include "cli/options.h"
+
+#include "serial/portnames.h"
+
+#include <wx/intl.h>
+
+wxString PortChoice::device() const
+{
+    return number != 0 ? devicePathForPort(number) : path;
+}
+
+wxString PortChoice::name() const
+{
+    return number != 0 ? wxString::Format("COM%d", number) : path;
+}
+
+namespace {
+
+bool parsePort(const wxString& text, PortChoice& port, wxString& error)
+{
+    if (text.Contains("/")) {
+        port.path = text;
+        return true;
+    }
+    wxString digits = text;
+    if (text.Upper().StartsWith("COM"))
+        digits = text.Mid(3);
+    unsigned long number = 0;
+    if (!digits.ToULong(&number) || number < 1 || number > 255) {
+        error = wxString::Format(_("--port takes a COM number from 1 to 255 or a device path, "
+                                   "not \"%s\"."),
+                                 text);
+        return false;
+    }
+    port.number = static_cast<uint8_t>(number);
+    return true;
+}
+
+// "--name value" or "--name=value"; advances past what it used.
+bool optionValue(const std::vector<wxString>& words, size_t& at, const wxString& name,
+                 wxString& value, wxString& error)
+{
+    const wxString& word = words[at];
+    if (word.StartsWith(name + "=", &value))
+        return true;
+    if (at + 1 >= words.size()) {
+        error = wxString::Format(_("%s needs a value."), name);
+        return false;
+    }
+    value = words[++at];
+    return true;
+}
+
+bool isOption(const wxString& word, const wxString& name)
+{
+    return word == name || word.StartsWith(name + "=");
+}
+
+} // namespace
+
+bool parseCommandLine(const std::vector<wxString>& words, GlobalOptions& options, wxString& error)
+{
+    bool optionsEnded = false;
+    for (size_t at = 0; at < words.size(); ++at) {
+        const wxString& word = words[at];
+        wxString value;
+        if (optionsEnded) {
+            options.arguments.push_back(word);
+        } else if (word == "--") {
+            optionsEnded = true;
+        } else if (isOption(word, "--port")) {
+            if (!optionValue(words, at, "--port", value, error) || !parsePort(value, options.port, error))
+                return false;
+        } else if (isOption(word, "--trace")) {
+            if (!optionValue(words, at, "--trace", value, error))
+                return false;
+            options.traceFile = value;
+        } else if (word == "--json") {
+            options.json = true;
+        } else if (word == "--help" || word == "-h") {
+            options.help = true;
+        } else if (word == "--version") {
+            options.version = true;
+        } else if (options.command.empty() && !word.StartsWith("-")) {
+            options.command = word;
+        } else if (options.command.empty()) {
+            error = wxString::Format(_("Unknown option \"%s\"."), word);
+            return false;
+        } else {
+            options.arguments.push_back(word);
+        }
+    }
+    return true;
+}
+
+std::vector<wxString> argumentWords(int argc, char** argv)
+{
+    std::vector<wxString> words;
+    for (int i = 1; i < argc; ++i) {
+        wxString word = wxString::FromUTF8(argv[i]);
+        if (word.empty())
+            word = wxString(argv[i]);
+        words.push_back(word);
+    }
+    return words;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The global options, accepted before or after the command's name; everything else after
+// the command belongs to the command.
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <vector>
+
+// --port N (a COM number, also written COMn) or --port PATH (a device).
+struct PortChoice
+{
+    uint8_t number = 0;
+    wxString path;
+
+    bool given() const { return number != 0 || !path.empty(); }
+    wxString device() const;
+    // "COM5", or the path when one was given.
+    wxString name() const;
+};
+
+struct GlobalOptions
+{
+    PortChoice port;
+    wxString traceFile;
+    bool json = false;
+    bool help = false;
+    bool version = false;
+    wxString command;
+    std::vector<wxString> arguments;
+};
+
+// False with a message for the user when the command line cannot be understood.
+bool parseCommandLine(const std::vector<wxString>& words, GlobalOptions& options, wxString& error);
+
+// The program's arguments as text. File names are bytes; they are taken as UTF-8 where
+// they are valid UTF-8 and in the locale's encoding otherwise.
+std::vector<wxString> argumentWords(int argc, char** argv);

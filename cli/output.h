@@ -1,0 +1,9 @@
+#pragma once
+// Standard output and error as UTF-8 text, whatever the locale: JSON must be UTF-8, and
+// terminals are.
+
+#include <wx/string.h>
+
+void printText(const wxString& text);
+// "varnocfg-cli: <message>" on standard error.
+void reportError(const wxString& message);

@@ -1,0 +1,260 @@
+#include "firmware/avrbootloader.h"
+
+#include "firmware/progressgauge.h"
+#include "serial/serialport.h"
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+namespace {
+
+constexpr uint8_t kAck = 0x0D;
+constexpr uint32_t kAckTimeout = 10000;
+constexpr uint32_t kReplyTimeout = 1000;
+// Sent in place of the byte after an odd-length tail: erased flash reads 0xFF, so the
+// padding leaves that byte as the erase left it.
+constexpr uint8_t kErasedFlash = 0xFF;
+
+void report(const char* text)
+{
+    wxLogError("%s", wxGetTranslation(text));
+}
+
+uint8_t bits(int32_t value, int shift)
+{
+    return static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift);
+}
+
+} // namespace
+
+AVRBootloader::AVRBootloader(SerialPort* port) : AVRProgrammer(port)
+{
+    if (!channel) {
+        wxLogError("NULL pointer provided for communication channel!");
+        return;
+    }
+    channel->notifyOnReceive = 0;
+}
+
+AVRBootloader::~AVRBootloader()
+{
+    if (channel)
+        channel->notifyOnReceive = 1;
+}
+
+bool AVRBootloader::send(std::initializer_list<uint8_t> bytes)
+{
+    if (!channel)
+        return false;
+    bool sent = true;
+    for (uint8_t byte : bytes)
+        sent = channel->writeByte(byte) && sent;
+    return sent;
+}
+
+bool AVRBootloader::sendData(const uint8_t* data, int32_t length, int32_t count)
+{
+    if (!channel)
+        return false;
+    bool sent = true;
+    for (int32_t i = 0; i < count; ++i)
+        sent = channel->writeByte(i < length ? data[i] : kErasedFlash) && sent;
+    return sent;
+}
+
+// A request that could not be written (the adapter was unplugged, the line stalled past
+// the write time-out) cannot be acknowledged: waiting the full time for it would only
+// freeze the window for nothing.
+bool AVRBootloader::acknowledged(bool sent)
+{
+    uint8_t byte = 0;
+    return reply(sent, byte, kAckTimeout) && byte == kAck;
+}
+
+bool AVRBootloader::reply(bool sent, uint8_t& byte, uint32_t timeout)
+{
+    uint8_t received = 0;
+    if (!sent || !channel->readByte(received, timeout))
+        return false;
+    byte = received;
+    return true;
+}
+
+bool AVRBootloader::command(std::initializer_list<uint8_t> bytes, const char* failure)
+{
+    const bool ack = acknowledged(send(bytes));
+    if (!ack && failure)
+        report(failure);
+    return ack;
+}
+
+bool AVRBootloader::query(uint8_t letter, uint8_t& byte)
+{
+    return reply(send({letter}), byte, kReplyTimeout);
+}
+
+bool AVRBootloader::eraseApplicationSection()
+{
+    command({'E'}, wxTRANSLATE("Application section erase failed!"));
+    return true;
+}
+
+bool AVRBootloader::eraseEEPROM()
+{
+    command({'e'}, wxTRANSLATE("EEPROM erase failed!"));
+    return true;
+}
+
+bool AVRBootloader::readSignature(std::array<uint8_t, 3>& signature)
+{
+    bool sent = send({'s'});
+    for (uint8_t& byte : signature)
+        if (!reply(sent, byte, kReplyTimeout))
+            return false;
+    return true;
+}
+
+bool AVRBootloader::checkSignature(const std::array<uint8_t, 3>& expected)
+{
+    std::array<uint8_t, 3> signature{};
+    return readSignature(signature) && signature == expected;
+}
+
+uint8_t AVRBootloader::checkApplicationCRC()
+{
+    uint8_t verdict = 0;
+    reply(send({'x'}), verdict, kAckTimeout);
+    return verdict;
+}
+
+bool AVRBootloader::writeApplicationCRC(const std::array<uint8_t, 3>& crc)
+{
+    return command({'X', crc[0], crc[1], crc[2]}, nullptr);
+}
+
+bool AVRBootloader::finishUpdate(uint8_t result)
+{
+    return command({'q', result}, nullptr);
+}
+
+void AVRBootloader::setAddress(int32_t address)
+{
+    const char* failure = wxTRANSLATE("Setting address for programming operations failed!");
+    if (address <= 0xFFFF)
+        command({'a', bits(address, 8), bits(address, 0)}, failure);
+    else
+        command({'h', bits(address, 16), bits(address, 8), bits(address, 0)}, failure);
+}
+
+void AVRBootloader::writeFlashLowByte(uint8_t value)
+{
+    command({'c', value}, wxTRANSLATE("Writing Flash low byte failed!"));
+}
+
+void AVRBootloader::writeFlashHighByte(uint8_t value)
+{
+    command({'C', value}, wxTRANSLATE("Writing Flash high byte failed!"));
+}
+
+void AVRBootloader::writeFlashPage()
+{
+    command({'m'}, wxTRANSLATE("Writing Flash page failed!"));
+}
+
+bool AVRBootloader::writeFlashByte(int32_t address, uint8_t value)
+{
+    // Flash is addressed in 16-bit words; the other half of the word stays erased.
+    const int32_t word = address >> 1;
+    const bool high = (address & 1) != 0;
+    setAddress(word);
+    writeFlashLowByte(high ? kErasedFlash : value);
+    writeFlashHighByte(high ? value : kErasedFlash);
+    setAddress(word);
+    writeFlashPage();
+    return true;
+}
+
+bool AVRBootloader::writeEEPROMByte(int32_t address, uint8_t value)
+{
+    if (address > 0xFFFF)
+        report(wxTRANSLATE("EEPROM addresses above 64k are currently not supported!"));
+    setAddress(address);
+    command({'D', value}, wxTRANSLATE("Writing byte to EEPROM failed!"));
+    return true;
+}
+
+bool AVRBootloader::writeFlashBlocks(const uint8_t* data, int32_t length, ProgressGauge* gauge)
+{
+    return writeBlocks('B', data, length, gauge);
+}
+
+bool AVRBootloader::writeApplicationBlocks(const uint8_t* data, int32_t length, ProgressGauge* gauge)
+{
+    return writeBlocks('A', data, length, gauge);
+}
+
+bool AVRBootloader::writeBlocks(uint8_t letter, const uint8_t* data, int32_t length, ProgressGauge* gauge)
+{
+    // A page size below 1 would send empty blocks for ever: it counts as not set.
+    if (pageSize < 1) {
+        report(wxTRANSLATE("Programmer page size is not set!"));
+        return false;
+    }
+    // Every block write starts at word 0; the bootloader advances the address itself.
+    setAddress(0);
+    if (length < 1)
+        return true;
+
+    int32_t position = 0;
+    for (;;) {
+        const int32_t left = length - position;
+        // The device takes whole words: an odd tail goes out with one erased byte after it.
+        const int32_t count = left < pageSize ? (left + 1) & ~1 : pageSize;
+        const bool headed = send({letter, bits(count, 8), bits(count, 0), 'F'});
+        const bool sent = sendData(data + position, left, count) && headed;
+        position += count;
+        if (!acknowledged(sent)) {
+            report(wxTRANSLATE("Writing Flash page failed!"));
+            return false;
+        }
+        if (gauge) {
+            gauge->setValue(gauge->value() + 1);
+            gauge->dispatch();
+        }
+        if (position >= length)
+            return true;
+    }
+}
+
+bool AVRBootloader::writeLockBits(uint8_t value)
+{
+    command({'l', value}, wxTRANSLATE("Writing lock bits failed!"));
+    return true;
+}
+
+bool AVRBootloader::readLockBits(uint8_t& value)
+{
+    return query('r', value);
+}
+
+bool AVRBootloader::readFuseBits(uint32_t& value)
+{
+    uint8_t high = 0;
+    uint8_t low = 0;
+    if (!query('N', high) || !query('F', low))
+        return false;
+    value = static_cast<uint32_t>(high) * 256u + low;
+    return true;
+}
+
+bool AVRBootloader::readExtendedFuseBits(uint8_t& value)
+{
+    return query('Q', value);
+}
+
+bool AVRBootloader::readVersion(uint8_t& first, uint8_t& second, uint8_t& third)
+{
+    const bool sent = send({'V'});
+    return reply(sent, first, kReplyTimeout) && reply(sent, second, kReplyTimeout) &&
+           reply(sent, third, kReplyTimeout);
+}

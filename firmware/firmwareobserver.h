@@ -1,0 +1,27 @@
+#pragma once
+// Where loading a firmware file and updating the card report their steps: the firmware
+// page's log list, status bar and gauge in the window, standard output in the command
+// line. The steps and their texts live in the core; an observer only shows them. Texts
+// arrive translated.
+
+#include "firmware/progressgauge.h"
+
+#include <wx/string.h>
+
+class FirmwareObserver
+{
+public:
+    virtual ~FirmwareObserver() = default;
+
+    virtual void clearLog() = 0;
+    virtual void log(const wxString& line) = 0;
+    // Replaces the last line of the log: a step that was announced now has its result.
+    virtual void replaceLog(const wxString& line) = 0;
+    // The running status message (status field 0 in the window).
+    virtual void status(const wxString& text) = 0;
+    // The port in use ("COM3"), or empty (status field 1 in the window).
+    virtual void portStatus(const wxString& text) = 0;
+    virtual ProgressGauge& gauge() = 0;
+    // Between steps: let the display catch up with what was reported.
+    virtual void dispatch() = 0;
+};

@@ -1,0 +1,234 @@
+#include "firmware/updatesequence.h"
+
+#include "card/cardprotocol.h"
+#include "firmware/avrbootloader.h"
+#include "firmware/firmwareheader.h"
+#include "firmware/firmwareobserver.h"
+#include "serial/serialport.h"
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <array>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kBootloaderBaud = 38400;
+const char* const kBootloaderId = "VRNBOOT";
+constexpr uint8_t kResultSuccess = '0';
+constexpr uint8_t kResultFailure = '1';
+// What the version shows when the bootloader does not tell it.
+constexpr uint8_t kUnknownVersion = '?';
+
+std::array<uint8_t, 3> bytes3(const uint8_t* bytes)
+{
+    return {bytes[0], bytes[1], bytes[2]};
+}
+
+// One update run on the port where the bootloader answered. The programmer lives exactly
+// as long as the run: its end turns the port's receive notification back on, and the port
+// is closed after it.
+class UpdateRun
+{
+public:
+    UpdateRun(SerialPort& port, uint8_t portNumber, const std::string& id, const FirmwareHeader& firmware,
+              FirmwareObserver& observer)
+        : m_port(port), m_number(portNumber), m_id(wxString::FromAscii(id.c_str())), m_firmware(firmware),
+          m_observer(observer)
+    {
+    }
+
+    UpdateOutcome run();
+
+private:
+    void logAndReport(const wxString& text)
+    {
+        m_observer.log(text);
+        wxLogMessage("%s", text);
+    }
+    void replaceAndReport(const wxString& text)
+    {
+        m_observer.replaceLog(text);
+        wxLogMessage("%s", text);
+    }
+    wxString withVersion(const wxString& format) const;
+    bool checkSignature(AVRBootloader& bootloader);
+    bool program(AVRBootloader& bootloader);
+    // False when the bootloader found the CRC wrong; "not supported" counts as checked.
+    bool writeAndCheckCrc(AVRBootloader& bootloader);
+
+    SerialPort& m_port;
+    uint8_t m_number;
+    wxString m_id;
+    const FirmwareHeader& m_firmware;
+    FirmwareObserver& m_observer;
+    uint8_t m_version[3] = {kUnknownVersion, kUnknownVersion, kUnknownVersion};
+};
+
+wxString UpdateRun::withVersion(const wxString& format) const
+{
+    return wxString::Format(format, m_id, wxUniChar(m_version[0]), wxUniChar(m_version[1]), wxUniChar(m_version[2]),
+                            int(m_number));
+}
+
+UpdateOutcome UpdateRun::run()
+{
+    ProgressGauge& gauge = m_observer.gauge();
+    gauge.setValue(0);
+    // Whole blocks: a last, shorter page is a block of its own and advances the gauge too.
+    const uint32_t pageSize = m_firmware.pageSize();
+    gauge.setRange(static_cast<int>((m_firmware.imageSize() + pageSize - 1) / pageSize));
+    m_observer.log(wxString::Format(_("Found compatible boot on COM%d!"), int(m_number)));
+    wxLogMessage("%s", wxString::Format(_("Found '%s' on COM%d!"), m_id, int(m_number)));
+    m_observer.dispatch();
+    m_observer.portStatus(wxString::Format("COM%d", int(m_number)));
+
+    UpdateOutcome outcome = UpdateOutcome::Updated;
+    {
+        AVRBootloader bootloader(&m_port);
+        bootloader.setPageSize(pageSize);
+        bootloader.readVersion(m_version[0], m_version[1], m_version[2]);
+        if (!checkSignature(bootloader))
+            outcome = UpdateOutcome::IncompatibleDevice;
+        else if (!program(bootloader))
+            outcome = UpdateOutcome::ProgrammingFailed;
+        else if (!writeAndCheckCrc(bootloader))
+            outcome = UpdateOutcome::CrcCheckFailed;
+
+        if (outcome == UpdateOutcome::Updated) {
+            m_observer.dispatch();
+            const wxString done = _("Device firmware updated successfully!");
+            m_observer.status(done);
+            logAndReport(done);
+            m_observer.portStatus(wxEmptyString);
+            bootloader.finishUpdate(kResultSuccess);
+        } else if (outcome != UpdateOutcome::IncompatibleDevice) {
+            bootloader.finishUpdate(kResultFailure);
+        }
+    }
+    m_port.closePort();
+    return outcome;
+}
+
+bool UpdateRun::checkSignature(AVRBootloader& bootloader)
+{
+    if (!bootloader.checkSignature(bytes3(m_firmware.deviceSignature()))) {
+        const wxString failed = _("Checking device signature: FAILED!");
+        m_observer.log(failed);
+        wxLogError("%s", failed);
+        m_observer.status(withVersion(_("Found incompatible device '%s' version %c.%c.%c on COM%d! Aborting...")));
+        return false;
+    }
+    m_observer.log(wxString::Format(_("Boot version %c.%c.%c"), wxUniChar(m_version[0]), wxUniChar(m_version[1]),
+                                    wxUniChar(m_version[2])));
+    m_observer.status(withVersion(_("Found '%s' version %c.%c.%c on COM%d!")));
+    logAndReport(_("Checking device signature: OK!"));
+    m_observer.dispatch();
+    return true;
+}
+
+bool UpdateRun::program(AVRBootloader& bootloader)
+{
+    logAndReport(_("Erasing application sector..."));
+    if (bootloader.eraseApplicationSection()) {
+        m_observer.replaceLog(_("Erasing application sector: OK!"));
+        wxLogMessage("%s", _("Application sector erased"));
+    } else {
+        m_observer.replaceLog(_("Erasing application sector: NOT SUPPORTED!"));
+        wxLogMessage("%s", _("Application sector erase not supported!"));
+    }
+    m_observer.dispatch();
+
+    const wxString programming = _("Programming Flash application sector...");
+    logAndReport(programming);
+    m_observer.status(programming);
+    if (!bootloader.writeApplicationBlocks(m_firmware.image(), static_cast<int32_t>(m_firmware.imageSize()),
+                                           &m_observer.gauge())) {
+        m_observer.status(_("Flash application sector programming failed!"));
+        m_observer.replaceLog(_("Programming Flash application sector: FAILED!"));
+        wxLogMessage("%s", _("Flash application sector programming failed!"));
+        wxLogError("%s", _("Device firmware update FAILED!"));
+        return false;
+    }
+    m_observer.status(_("Flash application section programmed!"));
+    m_observer.replaceLog(_("Programming Flash application sector: OK!"));
+    wxLogMessage("%s", _("Flash application section programmed!"));
+    m_observer.dispatch();
+    return true;
+}
+
+bool UpdateRun::writeAndCheckCrc(AVRBootloader& bootloader)
+{
+    const wxString writing = _("Writing application section CRC...");
+    m_observer.log(writing);
+    m_observer.status(writing);
+    if (!bootloader.writeApplicationCRC(bytes3(m_firmware.applicationCRC()))) {
+        // An older bootloader keeps no CRC: the update stands on the acknowledged blocks.
+        m_observer.replaceLog(_("Checking application section CRC: NOT SUPPORTED!"));
+        wxLogMessage("%s", _("Flash CRC write not supported!"));
+        wxLogMessage("%s", _("Flash CRC check not issued!"));
+        bootloader.finishUpdate(kResultFailure);
+        return true;
+    }
+    m_observer.status(_("Flash CRC wrote successfully!"));
+    replaceAndReport(_("Writing application section CR: OK!"));
+    m_observer.dispatch();
+
+    const wxString checking = _("Checking application section CRC...");
+    m_observer.log(checking);
+    m_observer.status(checking);
+    const uint8_t verdict = bootloader.checkApplicationCRC();
+    if (verdict == 'Y') {
+        replaceAndReport(_("Checking application section CRC: OK!"));
+        return true;
+    }
+    if (verdict == '?') {
+        wxLogMessage("%s", _("Flash CRC write not supported!"));
+        return true;
+    }
+    m_observer.status(_("Flash CRC check failed!"));
+    const wxString failed = _("Checking application section CRC: FAILED!");
+    m_observer.replaceLog(failed);
+    wxLogError("%s", failed);
+    const wxString updateFailed = _("Device firmware update FAILED!");
+    m_observer.log(updateFailed);
+    wxLogError("%s", updateFailed);
+    return false;
+}
+
+} // namespace
+
+UpdateOutcome updateFirmware(SerialPort& port, const FirmwareHeader& firmware, FirmwareObserver& observer,
+                             PortRange ports)
+{
+    observer.clearLog();
+    observer.dispatch();
+    ProgressGauge& gauge = observer.gauge();
+    gauge.setValue(0);
+    gauge.setRange(ports.last - ports.first + 1);
+    const wxString scanning = _("Scanning COM ports...");
+    observer.log(scanning);
+    observer.status(scanning);
+
+    for (int n = ports.first; n <= ports.last; ++n) {
+        const uint8_t number = static_cast<uint8_t>(n);
+        const wxString trying = wxString::Format(_("Scanning COM%d"), n);
+        observer.log(trying);
+        observer.status(trying);
+        observer.dispatch();
+        if (port.openPort(number, kBootloaderBaud, 8, 0, 0, 0)) {
+            const std::string id = getCardId(&port);
+            if (id == kBootloaderId)
+                return UpdateRun(port, number, id, firmware, observer).run();
+            port.closePort();
+        }
+        gauge.setValue(n - ports.first + 1);
+    }
+
+    const wxString notFound = _("No supported boot found!");
+    observer.log(notFound);
+    observer.status(notFound);
+    wxLogError("%s", notFound);
+    return UpdateOutcome::NoBootloader;
+}

@@ -1,0 +1,169 @@
+// The "Workshop data" page: reading the card's fields into the page, writing the page back
+// to the card, the button states that follow edits and results, and the template of the
+// name and address lines kept in the settings file.
+#include "gui/frmMain.h"
+
+#include "app/settings.h"
+#include "card/workshopdata.h"
+#include "gui/repaint.h"
+
+#include <wx/fileconf.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kAddressLines = 5;
+
+// Shows each value as the card gives it. The fields are filled silently: a read is not an
+// edit, so it must not enable "Write to board".
+class PageFiller : public WorkshopReadSink
+{
+public:
+    PageFiller(wxWindow* window, wxStaticText* model, wxStaticText* serial)
+        : m_window(window), m_model(model), m_serial(serial)
+    {
+    }
+
+    void identified(const wxString& model, const wxString& serial) override
+    {
+        m_model->SetLabel(model);
+        m_serial->SetLabel(serial);
+    }
+
+    void fieldRead(size_t index, const wxString& value) override
+    {
+        if (auto* field = dynamic_cast<wxTextCtrl*>(m_window->FindWindow(ID_EDIT_NAME + static_cast<int>(index))))
+            field->ChangeValue(value);
+        keepWindowPainted(m_window);
+    }
+
+private:
+    wxWindow* m_window;
+    wxStaticText* m_model;
+    wxStaticText* m_serial;
+};
+
+}  // namespace
+
+wxTextCtrl* frmMain::workshopField(size_t index)
+{
+    return dynamic_cast<wxTextCtrl*>(FindWindow(ID_EDIT_NAME + static_cast<int>(index)));
+}
+
+void frmMain::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_menubar->EnableTop(0, !busy);
+    m_menubar->EnableTop(1, !busy);
+}
+
+bool frmMain::readWorkshopData()
+{
+    if (!m_port || !m_port->isOpen()) {
+        m_statusBar->SetStatusText(portNotAvailableStatus(), 0);
+        wxMessageBox(portNotAvailableMessage(), communicationErrorCaption(), wxOK | wxCENTRE | wxICON_ERROR);
+        return false;
+    }
+    setBusy(true);
+    m_port->notifyOnReceive = 0;
+    m_btnWrite->Enable(false);
+    bool read = false;
+    {
+        wxBusyCursor busyCursor;
+        PageFiller filler(this, m_txtModel, m_txtSerial);
+        read = readWorkshopFields(*m_port, filler);
+    }
+    if (!read) {
+        // Notification stays off: whatever the card still sends is left to the next read.
+        m_statusBar->SetStatusText(readFailedStatus(), 0);
+        wxMessageBox(readFailedMessage(), communicationErrorCaption(), wxOK | wxCENTRE | wxICON_ERROR);
+        setBusy(false);
+        return false;
+    }
+    m_statusBar->SetStatusText(readSucceededStatus(), 0);
+    m_port->notifyOnReceive = 1;
+    setBusy(false);
+    return true;
+}
+
+void frmMain::OnReadFromBoard(wxCommandEvent&)
+{
+    m_btnRead->Enable(false);
+    m_btnWrite->Enable(false);
+    m_btnRestore->Enable(false);
+    const bool saveWasEnabled = m_btnSave->IsEnabled();
+    m_btnSave->Enable(false);
+
+    const bool read = readWorkshopData();
+
+    m_btnRead->Enable(true);
+    m_btnRestore->Enable(true);
+    m_btnSave->Enable(read || saveWasEnabled);
+}
+
+void frmMain::OnWriteToBoard(wxCommandEvent&)
+{
+    setBusy(true);
+    m_btnWrite->Enable(false);
+    WorkshopValues values;
+    for (size_t i = 0; i < kWorkshopFieldCount; ++i)
+        values[i] = workshopField(i)->GetValue();
+
+    bool written = false;
+    {
+        wxBusyCursor busyCursor;
+        size_t failedAt = 0;
+        written = writeWorkshopFields(*m_port, values, failedAt);
+    }
+    if (written) {
+        setBusy(false);
+        wxMessageBox(writeSucceededMessage(), writeSucceededCaption(), wxOK | wxCENTRE | wxICON_INFORMATION);
+        return;
+    }
+    wxMessageBox(writeFailedMessage(), communicationErrorCaption(), wxOK | wxCENTRE | wxICON_ERROR);
+    m_btnWrite->Enable(true);
+    setBusy(false);
+}
+
+void frmMain::OnFieldText(wxCommandEvent&)
+{
+    m_btnWrite->Enable(true);
+    if (m_port && m_port->isOpen())
+        m_btnSave->Enable(true);
+}
+
+void frmMain::OnSaveTemplate(wxCommandEvent&)
+{
+    {
+        std::unique_ptr<wxFileConfig> settings(openSettingsFile(m_settingsPath));
+        settings->SetPath(wxT("Workshop"));
+        settings->Write(wxT("Name"), m_editName->GetValue());
+        for (int line = 1; line <= kAddressLines; ++line)
+            settings->Write(wxString::Format(wxT("Address%d"), line), workshopField(static_cast<size_t>(line))->GetValue());
+    }
+    m_btnSave->Enable(false);
+    m_statusBar->SetStatusText(_("Data saved to template"), 0);
+}
+
+void frmMain::OnRestoreTemplate(wxCommandEvent&)
+{
+    {
+        std::unique_ptr<wxFileConfig> settings(openSettingsFile(m_settingsPath));
+        settings->SetPath(wxT("Workshop"));
+        for (int line = 0; line <= kAddressLines; ++line) {
+            const wxString key = line == 0 ? wxString(wxT("Name")) : wxString::Format(wxT("Address%d"), line);
+            wxTextCtrl* field = workshopField(static_cast<size_t>(line));
+            // Filled silently: restoring a template is not an edit.
+            const wxString value = settings->Read(key, wxEmptyString);
+            field->Enable(true);
+            field->ChangeValue(value);
+        }
+    }
+    if (m_port && m_port->isOpen())
+        m_btnWrite->Enable(true);
+    m_statusBar->SetStatusText(_("Data restored from template"), 0);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Whether a device can be opened as a port now, and if not, the facts a technician needs
+// to fix it: who holds it, which group grants access, where a link points.
+
+#include "serial/deviceusers.h"
+
+#include <wx/string.h>
+
+#include <vector>
+
+enum class PortState
+{
+    usable,           // exists, and this program could open it exclusively now
+    missing,          // no such file (a ports/ link that points nowhere included)
+    noHardware,       // a device node with no UART or adapter behind it
+    busy,             // held by another process
+    permissionDenied, // this user may not open it
+    notATerminal,     // exists but is no serial device
+    failed,           // any other refusal; see error
+};
+
+struct PortStatus
+{
+    wxString device;                  // the path the port maps to
+    wxString linkTarget;              // where device points when it is a symbolic link
+    PortState state = PortState::failed;
+    int error = 0;                    // errno of the refused open
+    std::vector<DeviceUser> users;    // other processes with the device open, as far as visible
+    wxString group;                   // permission denied: the group owning the device
+    bool groupMayReadWrite = false;   // ... and whether joining it would grant access
+    bool memberSinceLogin = false;    // the user is in that group, but not in this session yet
+};
+
+// Opens the device the way a port does and closes it again at once.
+PortStatus probeDevice(const wxString& device, const DeviceUsers& users);

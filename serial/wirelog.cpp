@@ -1,0 +1,95 @@
+#include "serial/wirelog.h"
+
+#include "serial/ticks.h"
+
+#include <wx/datetime.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t bytesPerLine = 16;
+
+const char* controlName(uint8_t byte)
+{
+    switch (byte) {
+    case 0x02: return "STX";
+    case 0x03: return "ETX";
+    case 0x06: return "ACK";
+    case 0x0A: return "LF";
+    case 0x0D: return "CR";
+    case 0x15: return "NAK";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+wxString decodeWireBytes(const uint8_t* data, size_t length)
+{
+    wxString text;
+    for (size_t i = 0; i < length; ++i) {
+        const uint8_t byte = data[i];
+        if (const char* name = controlName(byte))
+            text << '<' << name << '>';
+        else if (byte >= 0x20 && byte < 0x7F)
+            text << static_cast<char>(byte);
+        else
+            text << wxString::Format("<%02X>", byte);
+    }
+    return text;
+}
+
+WireLog::~WireLog()
+{
+    if (m_file)
+        std::fclose(m_file);
+}
+
+bool WireLog::open(const wxString& path)
+{
+    m_file = std::fopen(path.fn_str(), "w");
+    if (!m_file)
+        return false;
+    m_start = tickCount();
+    line("log started " + wxDateTime::Now().FormatISOCombined(' '));
+    return true;
+}
+
+void WireLog::sent(const uint8_t* data, size_t length)
+{
+    bytes(">", data, length);
+}
+
+void WireLog::received(const uint8_t* data, size_t length)
+{
+    bytes("<", data, length);
+}
+
+void WireLog::note(const wxString& what)
+{
+    line(what);
+}
+
+void WireLog::bytes(const char* direction, const uint8_t* data, size_t length)
+{
+    for (size_t at = 0; at < length; at += bytesPerLine) {
+        const size_t count = std::min(bytesPerLine, length - at);
+        wxString hex;
+        for (size_t i = 0; i < count; ++i)
+            hex << wxString::Format("%02X ", data[at + i]);
+        hex.Pad(bytesPerLine * 3 - hex.length());
+        line(wxString::Format("%s  %s %s", direction, hex, decodeWireBytes(data + at, count)));
+    }
+}
+
+void WireLog::line(const wxString& text)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_file)
+        return;
+    const uint32_t elapsed = tickCount() - m_start;
+    std::fprintf(m_file, "%6u.%03u  %s\n", elapsed / 1000, elapsed % 1000,
+                 static_cast<const char*>(text.utf8_str()));
+    std::fflush(m_file);
+}

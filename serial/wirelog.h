@@ -1,0 +1,45 @@
+#pragma once
+// A wire log in a text file: every byte sent and received, timestamped from the start of
+// the log, in hex and decoded (control characters of the protocols by name), plus the
+// port's notes (open, purge, close, time-outs, hang-ups). Each line is flushed at once, so
+// the log is complete up to the moment a program is stopped.
+//
+//      0.000  log started 2025-03-14 09:30:12
+//      0.001  open /dev/ttyUSB0 2400 8N1
+//      0.004  purge
+//      0.004  >  02                                               <STX>
+//      0.004  >  4D 44 4C 52                                      MDLR
+//      0.004  >  03                                               <ETX>
+//      0.121  <  02 56 44 2D 31 03                                <STX>VD-1<ETX>
+
+#include "serial/trace.h"
+
+#include <cstdio>
+#include <mutex>
+
+class WireLog : public SerialTrace
+{
+public:
+    WireLog() = default;
+    ~WireLog() override;
+    WireLog(const WireLog&) = delete;
+    WireLog& operator=(const WireLog&) = delete;
+
+    // Creates or empties the file; false with errno set when it cannot be written.
+    bool open(const wxString& path);
+
+    void sent(const uint8_t* data, size_t length) override;
+    void received(const uint8_t* data, size_t length) override;
+    void note(const wxString& what) override;
+
+private:
+    void bytes(const char* direction, const uint8_t* data, size_t length);
+    void line(const wxString& text);
+
+    std::mutex m_lock;
+    std::FILE* m_file = nullptr;
+    uint32_t m_start = 0;
+};
+
+// The decoded form of a run of bytes: printable ASCII as it is, the rest as <NAME> or <xx>.
+wxString decodeWireBytes(const uint8_t* data, size_t length);

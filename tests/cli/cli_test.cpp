@@ -1,0 +1,144 @@
+#include "tests/cli/runcli.h"
+
+#include "serial/com_posix.h"
+#include "serial/portnames.h"
+#include "tests/serial/ptypeer.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include <grp.h>
+#include <sys/stat.h>
+
+namespace {
+
+class CliTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(peer.ok()); }
+
+    CliRun run(const std::vector<std::string>& arguments) { return runCli(peer.folder(), arguments); }
+
+    // The line of a port in the ports table.
+    static wxString lineOf(const CliRun& result, const wxString& name)
+    {
+        for (const wxString& line : wxSplit(result.out, '\n'))
+            if (line.StartsWith(name + " "))
+                return line;
+        return wxString();
+    }
+
+    PtyPeer peer;
+};
+
+TEST_F(CliTest, HelpDocumentsOptionsCommandsAndExitCodes)
+{
+    const CliRun help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* text : {"--port N|PATH", "--trace FILE", "--json", "ports", "/dev/ttyUSB0-7",
+                             "Exit codes:", "  0  success", "  2  usage", "  3  port", "  4  communication",
+                             "  5  file", "  6  verification"})
+        EXPECT_TRUE(help.out.Contains(text)) << text;
+
+    const CliRun portsHelp = run({"ports", "--help"});
+    EXPECT_EQ(portsHelp.exitCode, 0);
+    EXPECT_TRUE(portsHelp.out.Contains("ports [--all]"));
+}
+
+TEST_F(CliTest, UsageErrorsEndWithCodeTwo)
+{
+    const std::vector<std::vector<std::string>> lines = {
+        {}, {"frobnicate"}, {"--bogus", "ports"}, {"ports", "--bogus"},
+        {"--port", "0", "ports"}, {"--port", "COMX", "ports"}, {"ports", "--port"},
+    };
+    for (const auto& line : lines) {
+        const CliRun result = run(line);
+        SCOPED_TRACE(result.err);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.out.empty());
+        EXPECT_TRUE(result.err.StartsWith("varnocfg-cli: "));
+        EXPECT_TRUE(result.err.Contains("--help"));
+    }
+}
+
+TEST_F(CliTest, AnUnwritableTraceFileIsAFileError)
+{
+    const CliRun result = run({"--trace", std::string(peer.folder().fn_str()) + "/no/such/folder/wire.log", "ports"});
+    EXPECT_EQ(result.exitCode, 5);
+    EXPECT_TRUE(result.err.Contains("wire.log"));
+}
+
+TEST_F(CliTest, PortsTellsWhichPortCanBeOpened)
+{
+    const CliRun listing = run({"ports"});
+    EXPECT_EQ(listing.exitCode, 0);
+    const wxString line = lineOf(listing, "COM1");
+    EXPECT_TRUE(line.Contains(peer.folder() + "/ports/com1 -> " + peer.slave())) << line;
+    EXPECT_TRUE(line.EndsWith("can be opened")) << line;
+
+    EXPECT_EQ(run({"--port", "1", "ports"}).exitCode, 0);
+    EXPECT_EQ(run({"ports", "--port", "COM1"}).exitCode, 0);
+    EXPECT_EQ(run({"--port", std::string(peer.slave().fn_str()), "ports"}).exitCode, 0);
+}
+
+TEST_F(CliTest, PortsNamesTheProcessThatHoldsAPort)
+{
+    const wxString pid = wxString::Format("process %ld", static_cast<long>(getpid()));
+    setProgramFolder(peer.folder());
+    com_posix holder(nullptr);
+    ASSERT_TRUE(holder.openPort(1, 2400, 8, 0, 0, 0));
+    setProgramFolder(wxString());
+
+    const CliRun listing = run({"ports"});
+    EXPECT_EQ(listing.exitCode, 0);
+    const wxString line = lineOf(listing, "COM1");
+    EXPECT_TRUE(line.Contains("held by another process: ")) << line;
+    EXPECT_TRUE(line.Contains("cli_tests (" + pid + ")")) << line;
+
+    const CliRun one = run({"--port", "1", "--json", "ports"});
+    EXPECT_EQ(one.exitCode, 3);
+    EXPECT_TRUE(one.out.StartsWith("{\"ports\":[{\"port\":1,\"name\":\"COM1\",")) << one.out;
+    EXPECT_TRUE(one.out.Contains("\"usable\":false,\"state\":\"busy\"")) << one.out;
+    EXPECT_TRUE(one.out.Contains(wxString::Format("\"pid\":%ld", static_cast<long>(getpid()))));
+
+    holder.closePort();
+    // Open without any lock: usable, but the technician should know about the other reader.
+    const int reader = open(peer.slave().fn_str(), O_RDWR | O_NOCTTY);
+    const wxString shared = lineOf(run({"ports"}), "COM1");
+    EXPECT_TRUE(shared.Contains("can be opened, but ")) << shared;
+    EXPECT_TRUE(shared.Contains(pid)) << shared;
+    close(reader);
+}
+
+TEST_F(CliTest, PortsExplainsALinkThatPointsNowhere)
+{
+    const wxString link = peer.folder() + "/ports/com9";
+    symlink("/dev/ttyUSB-unplugged", link.fn_str());
+    const wxString line = lineOf(run({"ports"}), "COM9");
+    EXPECT_TRUE(line.EndsWith("no such device: the link points to /dev/ttyUSB-unplugged, which does "
+                              "not exist"))
+        << line;
+    EXPECT_EQ(run({"--port", "9", "ports"}).exitCode, 3);
+}
+
+// A technician's account without access to the adapter: the listing names the group.
+TEST_F(CliTest, PortsNamesTheGroupToJoin)
+{
+    const group* dialout = getgrnam("dialout");
+    if (geteuid() != 0 || !dialout || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root, the dialout group and setpriv";
+    // The unprivileged user must reach the program and its folder.
+    TempDir visible;
+    chmod(visible.path().fn_str(), 0755);
+    wxFileName::Mkdir(visible.file("ports"));
+    symlink(peer.slave().fn_str(), visible.file("ports/com2").fn_str());
+    chown(peer.slave().fn_str(), 0, dialout->gr_gid);
+    chmod(peer.slave().fn_str(), 0660);
+
+    const CliRun result = runCli(visible.path(), {"--port", "2", "ports"},
+                                 {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    EXPECT_TRUE(result.out.Contains("permission denied: join the group \"dialout\"")) << result.out;
+}
+
+} // namespace

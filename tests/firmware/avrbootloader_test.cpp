@@ -1,0 +1,240 @@
+// The bootloader client against the test's own peer on a pseudo-terminal: replies are
+// queued before the request, so only real silence costs time.
+#include "firmware/avrbootloader.h"
+#include "serial/com_posix.h"
+#include "serial/portnames.h"
+#include "tests/firmware/recorder.h"
+#include "tests/serial/ptypeer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes repeat(const Bytes& bytes, int times)
+{
+    Bytes all;
+    for (int i = 0; i < times; ++i)
+        all = all + bytes;
+    return all;
+}
+
+Bytes counting(size_t length)
+{
+    Bytes bytes(length);
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<uint8_t>(i);
+    return bytes;
+}
+
+const Bytes kAck = {0x0D};
+
+class BootloaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer.ok());
+        setProgramFolder(peer.folder());
+        ASSERT_TRUE(port.openPort(peer.port(), 38400, 8, 0, 0, 0));
+    }
+    void TearDown() override
+    {
+        port.closePort();
+        setProgramFolder(wxString());
+    }
+
+    PtyPeer peer;
+    com_posix port{nullptr};
+    ReportLog reports;
+    RecordingObserver gauge;
+};
+
+struct Exchange
+{
+    const char* name;
+    int32_t pageSize;
+    Bytes replies;
+    std::function<bool(AVRBootloader&, ProgressGauge&)> operation;
+    Bytes sent;
+    bool result;
+    std::vector<std::string> errors;
+    int gaugeSteps;
+};
+
+const Bytes kBlockData = counting(300);
+
+const Exchange kExchanges[] = {
+    {"address up to 0xFFFF", -1, kAck, [](AVRBootloader& b, ProgressGauge&) { b.setAddress(0xFFFF); return true; },
+     {0x61, 0xFF, 0xFF}, true, {}, 0},
+    {"extended address", -1, kAck, [](AVRBootloader& b, ProgressGauge&) { b.setAddress(0x10000); return true; },
+     {0x68, 0x01, 0x00, 0x00}, true, {}, 0},
+    {"address not acknowledged", -1, {'?'},
+     [](AVRBootloader& b, ProgressGauge&) { b.setAddress(0x1234); return true; }, {0x61, 0x12, 0x34}, true,
+     {"Setting address for programming operations failed!"}, 0},
+    {"flash byte at an odd address", -1, repeat(kAck, 5),
+     [](AVRBootloader& b, ProgressGauge&) { return b.writeFlashByte(0x101, 0x5A); },
+     {'a', 0x00, 0x80, 'c', 0xFF, 'C', 0x5A, 'a', 0x00, 0x80, 'm'}, true, {}, 0},
+    {"flash byte at an even address, nothing acknowledged", -1, repeat({'?'}, 5),
+     [](AVRBootloader& b, ProgressGauge&) { return b.writeFlashByte(0x100, 0x5A); },
+     {'a', 0x00, 0x80, 'c', 0x5A, 'C', 0xFF, 'a', 0x00, 0x80, 'm'}, true,
+     {"Setting address for programming operations failed!", "Writing Flash low byte failed!",
+      "Writing Flash high byte failed!", "Setting address for programming operations failed!",
+      "Writing Flash page failed!"},
+     0},
+    {"300 bytes in pages of 128", 128, repeat(kAck, 4),
+     [](AVRBootloader& b, ProgressGauge& g) { return b.writeApplicationBlocks(kBlockData.data(), 300, &g); },
+     Bytes{'a', 0, 0} + Bytes{0x41, 0x00, 0x80, 0x46} + Bytes(kBlockData.begin(), kBlockData.begin() + 128) +
+         Bytes{0x41, 0x00, 0x80, 0x46} + Bytes(kBlockData.begin() + 128, kBlockData.begin() + 256) +
+         Bytes{0x41, 0x00, 0x2C, 0x46} + Bytes(kBlockData.begin() + 256, kBlockData.end()),
+     true, {}, 3},
+    {"flash blocks with an odd tail", 4, repeat(kAck, 3),
+     [](AVRBootloader& b, ProgressGauge& g) { return b.writeFlashBlocks(kBlockData.data(), 7, &g); },
+     Bytes{'a', 0, 0, 'B', 0, 4, 'F', 0, 1, 2, 3, 'B', 0, 4, 'F', 4, 5, 6, 0xFF}, true, {}, 2},
+    {"length 0", 128, kAck, [](AVRBootloader& b, ProgressGauge& g) { return b.writeApplicationBlocks(nullptr, 0, &g); },
+     {'a', 0, 0}, true, {}, 0},
+    {"page size not set", -1, {}, [](AVRBootloader& b, ProgressGauge& g) { return b.writeApplicationBlocks(kBlockData.data(), 300, &g); },
+     {}, false, {"Programmer page size is not set!"}, 0},
+    {"page size 0", 0, {}, [](AVRBootloader& b, ProgressGauge& g) { return b.writeApplicationBlocks(kBlockData.data(), 300, &g); },
+     {}, false, {"Programmer page size is not set!"}, 0},
+    {"second block not acknowledged", 128, Bytes{0x0D, 0x0D, '?'},
+     [](AVRBootloader& b, ProgressGauge& g) { return b.writeApplicationBlocks(kBlockData.data(), 300, &g); },
+     Bytes{'a', 0, 0} + Bytes{0x41, 0x00, 0x80, 0x46} + Bytes(kBlockData.begin(), kBlockData.begin() + 128) +
+         Bytes{0x41, 0x00, 0x80, 0x46} + Bytes(kBlockData.begin() + 128, kBlockData.begin() + 256),
+     false, {"Writing Flash page failed!"}, 1},
+    {"application erase answered '?'", -1, {'?'}, [](AVRBootloader& b, ProgressGauge&) { return b.eraseApplicationSection(); },
+     {'E'}, true, {"Application section erase failed!"}, 0},
+    {"EEPROM erase", -1, kAck, [](AVRBootloader& b, ProgressGauge&) { return b.eraseEEPROM(); }, {'e'}, true, {}, 0},
+    {"EEPROM byte above 64k", -1, Bytes{0x0D, '?'},
+     [](AVRBootloader& b, ProgressGauge&) { return b.writeEEPROMByte(0x12345, 0x77); },
+     {'h', 0x01, 0x23, 0x45, 'D', 0x77}, true,
+     {"EEPROM addresses above 64k are currently not supported!", "Writing byte to EEPROM failed!"}, 0},
+    {"lock bits not acknowledged", -1, {'?'}, [](AVRBootloader& b, ProgressGauge&) { return b.writeLockBits(0xEF); },
+     {'l', 0xEF}, true, {"Writing lock bits failed!"}, 0},
+    {"CRC write", -1, kAck, [](AVRBootloader& b, ProgressGauge&) { return b.writeApplicationCRC({0x12, 0x34, 0x56}); },
+     {'X', 0x12, 0x34, 0x56}, true, {}, 0},
+    {"CRC write refused", -1, {'?'},
+     [](AVRBootloader& b, ProgressGauge&) { return b.writeApplicationCRC({0x12, 0x34, 0x56}); },
+     {'X', 0x12, 0x34, 0x56}, false, {}, 0},
+    {"finish with failure, refused", -1, {0x00}, [](AVRBootloader& b, ProgressGauge&) { return b.finishUpdate('1'); },
+     {'q', '1'}, false, {}, 0},
+    {"signature", -1, {0x1E, 0x95, 0x02},
+     [](AVRBootloader& b, ProgressGauge&) { return b.checkSignature({0x1E, 0x95, 0x02}); }, {'s'}, true, {}, 0},
+    {"signature differs in its last byte", -1, {0x1E, 0x95, 0x0F},
+     [](AVRBootloader& b, ProgressGauge&) { return b.checkSignature({0x1E, 0x95, 0x02}); }, {'s'}, false, {}, 0},
+    {"fuse bits", -1, {0xD9, 0xE1},
+     [](AVRBootloader& b, ProgressGauge&) {
+         uint32_t fuses = 0;
+         return b.readFuseBits(fuses) && fuses == 0xD9u * 256 + 0xE1u;
+     },
+     {'N', 'F'}, true, {}, 0},
+    {"lock and extended fuse bits", -1, {0xFC, 0xFD},
+     [](AVRBootloader& b, ProgressGauge&) {
+         uint8_t lock = 0, extended = 0;
+         return b.readLockBits(lock) && b.readExtendedFuseBits(extended) && lock == 0xFC && extended == 0xFD;
+     },
+     {'r', 'Q'}, true, {}, 0},
+    {"version", -1, {'1', '0', '2'},
+     [](AVRBootloader& b, ProgressGauge&) {
+         uint8_t major = 0, minor = 0, revision = 0;
+         return b.readVersion(major, minor, revision) && major == '1' && minor == '0' && revision == '2';
+     },
+     {'V'}, true, {}, 0},
+    {"CRC check verdict", -1, {'Y'}, [](AVRBootloader& b, ProgressGauge&) { return b.checkApplicationCRC() == 'Y'; },
+     {'x'}, true, {}, 0},
+    {"operations without an exchange", -1, {},
+     [](AVRBootloader& b, ProgressGauge&) {
+         return !b.unsupportedA() && !b.unsupportedB() && !b.unsupportedC() && !b.unsupportedD() && b.noActionA() &&
+                b.noActionB() && b.noActionC();
+     },
+     {}, true, {}, 0},
+};
+
+void PrintTo(const Exchange& e, std::ostream* out)
+{
+    *out << e.name;
+}
+
+class Exchanges : public BootloaderTest, public ::testing::WithParamInterface<Exchange>
+{
+};
+
+} // namespace
+
+TEST_P(Exchanges, SendTheBytesAndReadTheReplies)
+{
+    const Exchange& e = GetParam();
+    peer.send(e.replies);
+    gauge.gaugeValue = 10;
+    AVRBootloader bootloader(&port);
+    bootloader.setPageSize(e.pageSize);
+    EXPECT_EQ(e.operation(bootloader, gauge), e.result);
+    EXPECT_EQ(peer.receive(), e.sent);
+    EXPECT_EQ(reports.at(wxLOG_Error), e.errors);
+    EXPECT_EQ(gauge.gaugeValue, 10 + e.gaugeSteps);
+    EXPECT_EQ(gauge.dispatches, e.gaugeSteps) << "the page repaints after each acknowledged block";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bootloader, Exchanges, ::testing::ValuesIn(kExchanges),
+                         [](const ::testing::TestParamInfo<Exchange>& param) {
+                             std::string name;
+                             for (char ch : std::string(param.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+
+TEST_F(BootloaderTest, ReceiveNotificationStaysOffForTheProgrammersLife)
+{
+    port.notifyOnReceive = 1;
+    {
+        AVRBootloader bootloader(&port);
+        EXPECT_EQ(port.notifyOnReceive, 0);
+    }
+    EXPECT_EQ(port.notifyOnReceive, 1);
+}
+
+TEST_F(BootloaderTest, AMissingReplyByteCostsItsSecond)
+{
+    peer.send({0x1E, 0x95});
+    AVRBootloader bootloader(&port);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(bootloader.checkSignature({0x1E, 0x95, 0x02}));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(1000));
+    EXPECT_LT(waited, std::chrono::milliseconds(1800));
+}
+
+TEST_F(BootloaderTest, AfterAHangUpABlockFailsWithoutWaitingForItsAcknowledgement)
+{
+    AVRBootloader bootloader(&port);
+    bootloader.setPageSize(128);
+    peer.send(kAck);
+    peer.receive(50);
+    peer.hangUp();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(bootloader.writeApplicationBlocks(kBlockData.data(), 300, &gauge));
+    EXPECT_FALSE(bootloader.finishUpdate('1'));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_EQ(reports.at(wxLOG_Error).back(), "Writing Flash page failed!");
+}
+
+TEST(BootloaderWithoutPort, ReportsAndRefusesToWork)
+{
+    ReportLog reports;
+    AVRBootloader bootloader(nullptr);
+    bootloader.setPageSize(128);
+    EXPECT_EQ(reports.at(wxLOG_Error), std::vector<std::string>{"NULL pointer provided for communication channel!"});
+    const uint8_t data[16] = {};
+    EXPECT_FALSE(bootloader.writeApplicationBlocks(data, 16, nullptr));
+    EXPECT_FALSE(bootloader.finishUpdate('0'));
+}

@@ -1,0 +1,236 @@
+// The update sequence through the real serial port against simulated cards.
+#include "firmware/firmwareloader.h"
+#include "firmware/updatesequence.h"
+#include "serial/com_posix.h"
+#include "tests/firmware/recorder.h"
+#include "tests/firmware/updatefixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Lines = std::vector<std::string>;
+
+const Lines kFoundOnCom3 = {"Scanning COM ports...",
+                            "Scanning COM1",
+                            "Scanning COM2",
+                            "Scanning COM3",
+                            "Found compatible boot on COM3!",
+                            "Boot version 1.0.2",
+                            "Checking device signature: OK!",
+                            "Erasing application sector: OK!"};
+
+Lines operator+(Lines a, const Lines& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Lines scanOfAllPorts()
+{
+    Lines lines = {"Scanning COM ports..."};
+    for (int n = 1; n <= 16; ++n)
+        lines.push_back("Scanning COM" + std::to_string(n));
+    return lines + Lines{"No supported boot found!"};
+}
+
+class UpdateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_file = simFirmwareFile(); }
+
+    void loadFile()
+    {
+        RecordingObserver loading;
+        std::ifstream stream;
+        ASSERT_EQ(loadFirmwareFile(writeFile(m_dir, "update.frw", m_file), stream, m_image, m_header, loading),
+                  FirmwareLoadResult::Loaded);
+    }
+
+    UpdateOutcome update()
+    {
+        loadFile();
+        port.setTrace(&sent);
+        const UpdateOutcome outcome = updateFirmware(port, *m_header, observer);
+        EXPECT_FALSE(port.isOpen()) << "every end closes the port";
+        EXPECT_EQ(port.notifyOnReceive, outcome == UpdateOutcome::NoBootloader ? 0 : 1)
+            << "notification returns with the programmer's end";
+        return outcome;
+    }
+
+    // The last four bytes the program sent.
+    std::vector<uint8_t> lastSent(size_t count) const
+    {
+        const std::vector<uint8_t> all = sent.bytes();
+        return std::vector<uint8_t>(all.end() - static_cast<long>(std::min(count, all.size())), all.end());
+    }
+
+    std::vector<uint8_t> image() const { return std::vector<uint8_t>(m_header->image(), m_header->image() + 4096); }
+
+    TempDir m_dir;
+    SimulatedPorts ports;
+    std::vector<uint8_t> m_file;
+    std::vector<uint8_t> m_image;
+    std::optional<FirmwareHeader> m_header;
+    SentBytes sent;
+    com_posix port{nullptr};
+    RecordingObserver observer;
+    ReportLog reports;
+};
+
+} // namespace
+
+TEST_F(UpdateTest, ProgramsTheImageFoundOnCom3AndTheCardRunsIt)
+{
+    varnosim::Simulator& card = ports.addCard(3);
+    ASSERT_EQ(update(), UpdateOutcome::Updated);
+
+    EXPECT_EQ(observer.lines, (kFoundOnCom3 + Lines{"Programming Flash application sector: OK!",
+                                                    "Writing application section CR: OK!",
+                                                    "Checking application section CRC: OK!",
+                                                    "Device firmware updated successfully!"}));
+    EXPECT_EQ(observer.statusText, "Device firmware updated successfully!");
+    EXPECT_EQ(observer.portText, "");
+    EXPECT_EQ(observer.gaugeRange, 16) << "4096 bytes in pages of 256";
+    EXPECT_EQ(observer.gaugeValue, 16);
+    EXPECT_EQ(reports.at(wxLOG_Error), Lines{});
+    EXPECT_EQ(reports.at(wxLOG_Message),
+              (Lines{"Found 'VRNBOOT' on COM3!", "Checking device signature: OK!", "Erasing application sector...",
+                     "Application sector erased", "Programming Flash application sector...",
+                     "Flash application section programmed!", "Writing application section CR: OK!",
+                     "Checking application section CRC: OK!", "Device firmware updated successfully!"}));
+    const std::vector<std::string>& history = observer.statusHistory;
+    EXPECT_NE(std::find(history.begin(), history.end(), "Found 'VRNBOOT' version 1.0.2 on COM3!"), history.end());
+
+    const varnosim::CardState state = card.state();
+    EXPECT_EQ(std::vector<uint8_t>(state.flash.begin(), state.flash.begin() + 4096), image());
+    EXPECT_EQ(state.flash[4096], 0xFF) << "the rest of the section stays erased";
+    EXPECT_EQ(state.finishResult, '0');
+    EXPECT_EQ(lastSent(2), (std::vector<uint8_t>{'q', '0'}));
+}
+
+TEST_F(UpdateTest, WithoutABootloaderEveryPortIsTriedAtNoCost)
+{
+    const auto start = Clock::now();
+    EXPECT_EQ(update(), UpdateOutcome::NoBootloader);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500)) << "ports that do not open cost nothing";
+    EXPECT_EQ(observer.lines, scanOfAllPorts());
+    EXPECT_EQ(observer.statusText, "No supported boot found!");
+    EXPECT_EQ(reports.at(wxLOG_Error), Lines{"No supported boot found!"});
+    EXPECT_EQ(observer.gaugeRange, 16);
+    EXPECT_EQ(observer.gaugeValue, 16);
+    EXPECT_EQ(observer.portText, "");
+}
+
+TEST_F(UpdateTest, ASilentPortCostsASecondBeforeTheBootloaderFurtherOn)
+{
+    ports.addCard(2, {}).setFaults(std::vector<std::string>{"silent"});
+    ports.addCard(5);
+    const auto start = Clock::now();
+    ASSERT_EQ(update(), UpdateOutcome::Updated);
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(1000));
+    EXPECT_LT(took, std::chrono::milliseconds(2500));
+    ASSERT_GE(observer.lines.size(), 7u);
+    EXPECT_EQ(observer.lines[6], "Found compatible boot on COM5!");
+    EXPECT_EQ(observer.lines[5], "Scanning COM5");
+    EXPECT_EQ(observer.gaugeAtLine[5], 4) << "four ports tried before COM5";
+    EXPECT_EQ(ports.card(5).state().finishResult, '0');
+}
+
+TEST_F(UpdateTest, AnIdentificationWithAnExtraCharacterIsNotTheBootloader)
+{
+    ports.addCard(3).setFaults(std::vector<std::string>{"id-extra:X"});
+    EXPECT_EQ(update(), UpdateOutcome::NoBootloader);
+    EXPECT_EQ(observer.lines, scanOfAllPorts());
+    const std::vector<uint8_t> all = sent.bytes();
+    EXPECT_EQ(all, (std::vector<uint8_t>{0x02, 'G', 'E', 'T', 'I', 'D', 0x03})) << "nothing follows the request";
+}
+
+namespace {
+
+struct FailureCase
+{
+    const char* name;
+    varnosim::Options card;
+    std::vector<std::string> faults;
+    UpdateOutcome outcome;
+    Lines lines;
+    std::string status;
+    std::string portText;
+    std::vector<uint8_t> lastSent;
+    char finishResult;
+};
+
+varnosim::Options otherSignature()
+{
+    varnosim::Options options;
+    options.signature = {0x1E, 0x95, 0x0F};
+    return options;
+}
+
+const FailureCase kFailures[] = {
+    {"signature mismatch", otherSignature(), {}, UpdateOutcome::IncompatibleDevice,
+     {"Scanning COM ports...", "Scanning COM1", "Scanning COM2", "Scanning COM3", "Found compatible boot on COM3!",
+      "Checking device signature: FAILED!"},
+     "Found incompatible device 'VRNBOOT' version 1.0.2 on COM3! Aborting...", "COM3", {'s'}, 0},
+    {"second block not acknowledged", {}, {"reply=A@2:3F"}, UpdateOutcome::ProgrammingFailed,
+     kFoundOnCom3 + Lines{"Programming Flash application sector: FAILED!"},
+     "Flash application sector programming failed!", "COM3", {'q', '1'}, '1'},
+    {"CRC write not acknowledged", {}, {"reply=X:3F"}, UpdateOutcome::Updated,
+     kFoundOnCom3 + Lines{"Programming Flash application sector: OK!",
+                          "Checking application section CRC: NOT SUPPORTED!", "Device firmware updated successfully!"},
+     "Device firmware updated successfully!", "", {'q', '1', 'q', '0'}, '0'},
+    {"CRC check not supported", {}, {"reply=x:3F"}, UpdateOutcome::Updated,
+     kFoundOnCom3 + Lines{"Programming Flash application sector: OK!", "Writing application section CR: OK!",
+                          "Checking application section CRC...", "Device firmware updated successfully!"},
+     "Device firmware updated successfully!", "", {'x', 'q', '0'}, '0'},
+    {"CRC check answered wrongly", {}, {"reply=x:4E"}, UpdateOutcome::CrcCheckFailed,
+     kFoundOnCom3 + Lines{"Programming Flash application sector: OK!", "Writing application section CR: OK!",
+                          "Checking application section CRC: FAILED!", "Device firmware update FAILED!"},
+     "Flash CRC check failed!", "COM3", {'x', 'q', '1'}, '1'},
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UpdateFailures : public UpdateTest, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+} // namespace
+
+TEST_P(UpdateFailures, EndWithTheirTextsAndTellTheBootloader)
+{
+    const FailureCase& c = GetParam();
+    ports.addCard(3, c.card).setFaults(c.faults);
+    EXPECT_EQ(update(), c.outcome);
+    EXPECT_EQ(observer.lines, c.lines);
+    EXPECT_EQ(observer.statusText, c.status);
+    EXPECT_EQ(observer.portText, c.portText);
+    EXPECT_EQ(lastSent(c.lastSent.size()), c.lastSent);
+    EXPECT_EQ(ports.card(3).state().finishResult, c.finishResult);
+}
+
+INSTANTIATE_TEST_SUITE_P(Update, UpdateFailures, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<FailureCase>& param) {
+                             std::string name;
+                             for (char ch : std::string(param.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+
+TEST_F(UpdateTest, AHangUpWhileProgrammingEndsTheRunAsFailed)
+{
+    ports.addCard(3).setFaults(std::vector<std::string>{"hangup=A@3"});
+    EXPECT_EQ(update(), UpdateOutcome::ProgrammingFailed);
+    EXPECT_EQ(observer.lines, (kFoundOnCom3 + Lines{"Programming Flash application sector: FAILED!"}));
+    EXPECT_EQ(observer.statusText, "Flash application sector programming failed!");
+    EXPECT_EQ(observer.gaugeValue, 2) << "two blocks were acknowledged";
+    EXPECT_EQ(reports.at(wxLOG_Error), (Lines{"Writing Flash page failed!", "Device firmware update FAILED!"}));
+}

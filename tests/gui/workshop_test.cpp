@@ -1,0 +1,224 @@
+#include "tests/card/cardpeer.h"
+#include "tests/gui/main_window_fixture.h"
+
+#include <wx/fileconf.h>
+
+#include <functional>
+#include <stdlib.h>
+
+namespace {
+
+const char* const kReadFailure =
+    "Error connecting to the electronic card!\nCheck that the card is powered on and connected to the serial cable.";
+const char* const kWriteFailure =
+    "Error sending data to the electronic card!\nCheck that the card is powered on and connected to the serial cable.";
+
+struct Buttons
+{
+    bool read, restore, save, write;
+    bool operator==(const Buttons& o) const
+    {
+        return read == o.read && restore == o.restore && save == o.save && write == o.write;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Buttons& b)
+{
+    return out << "read " << b.read << ", restore " << b.restore << ", save " << b.save << ", write " << b.write;
+}
+
+class WorkshopTest : public MainWindowTest
+{
+protected:
+    void click(wxButton* button)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+    }
+
+    Buttons buttons() const
+    {
+        return {m_window->m_btnRead->IsEnabled(), m_window->m_btnRestore->IsEnabled(),
+                m_window->m_btnSave->IsEnabled(), m_window->m_btnWrite->IsEnabled()};
+    }
+
+    wxTextCtrl* field(int index) const
+    {
+        return dynamic_cast<wxTextCtrl*>(m_window->FindWindow(ID_EDIT_NAME + index));
+    }
+
+    std::vector<std::string> fields() const
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < 8; ++i)
+            texts.push_back(str(field(i)->GetValue()));
+        return texts;
+    }
+
+    void fillFields(const char* prefix)
+    {
+        for (int i = 0; i < 8; ++i)
+            field(i)->ChangeValue(wxString::Format("%s %d", prefix, i));
+    }
+
+    // Nothing left disabled or flagged once an operation has ended.
+    void expectIdle() const
+    {
+        EXPECT_FALSE(m_window->m_busy);
+        EXPECT_TRUE(m_window->m_menubar->IsEnabledTop(0));
+        EXPECT_TRUE(m_window->m_menubar->IsEnabledTop(1));
+    }
+
+    ScriptedCard card;
+    CardPeer peerCard{m_peer, std::ref(card)};
+};
+
+const std::vector<std::string> kCardFields{"Officina Rossi", "Via Roma 1",    "20100 Milano", "Italia",
+                                           "Tel 02 123456",  "Fax 02 654321", "www.rossi.it", "info@rossi.it"};
+
+}  // namespace
+
+TEST_F(WorkshopTest, ReadShowsTheCardWithoutCountingAsAnEdit)
+{
+    start();
+    click(m_window->m_btnRead);
+    EXPECT_EQ(str(m_window->m_txtModel->GetLabel()), "HT-900");
+    EXPECT_EQ(str(m_window->m_txtSerial->GetLabel()), "A1234567");
+    EXPECT_EQ(fields(), kCardFields);
+    EXPECT_EQ(status(0), "Data successfully read");
+    EXPECT_EQ(buttons(), (Buttons{true, true, true, false}));
+    EXPECT_EQ(m_window->m_port->notifyOnReceive, 1);
+    expectIdle();
+
+    field(3)->SetValue("typed");
+    EXPECT_TRUE(m_window->m_btnWrite->IsEnabled());
+}
+
+TEST_F(WorkshopTest, ReadFailureKeepsWhatCameBeforeIt)
+{
+    const struct
+    {
+        const char* silentFrom;
+        bool saveBefore;
+        const char* model;
+        size_t fieldsRead;
+    } cases[] = {{"MDL", false, "", 0}, {"OF3", true, "HT-900", 3}};
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.silentFrom);
+        card.silent = false;
+        card.silentFrom = c.silentFrom;
+        m_window->m_txtModel->SetLabel("");
+        fillFields("old");
+        m_window->m_btnSave->Enable(c.saveBefore);
+        wxTEST_DIALOG(click(m_window->m_btnRead),
+                      ExpectMessageBox(kReadFailure, "Communication error", wxOK | wxCENTRE | wxICON_ERROR));
+        EXPECT_EQ(status(0), "Error connecting to the electronic card!");
+        EXPECT_EQ(str(m_window->m_txtModel->GetLabel()), c.model);
+        const std::vector<std::string> shown = fields();
+        for (size_t i = 0; i < 8; ++i)
+            EXPECT_EQ(shown[i], i < c.fieldsRead ? kCardFields[i] : "old " + std::to_string(i)) << i;
+        EXPECT_EQ(buttons(), (Buttons{true, true, c.saveBefore, false}));
+        EXPECT_EQ(m_window->m_port->notifyOnReceive, 0);
+        expectIdle();
+    }
+}
+
+TEST_F(WorkshopTest, ReadWithThePortClosed)
+{
+    start();
+    m_window->m_port->closePort();
+    fillFields("old");
+    wxTEST_DIALOG(click(m_window->m_btnRead),
+                  ExpectMessageBox("Error connecting to the electronic card!\nCommunication port not available.",
+                                   "Communication error", wxOK | wxCENTRE | wxICON_ERROR));
+    EXPECT_EQ(status(0), "Communication port not available!");
+    EXPECT_EQ(fields()[0], "old 0");
+    EXPECT_TRUE(peerCard.frames().empty());
+}
+
+TEST_F(WorkshopTest, WriteSendsAllEightFieldsInCardOrder)
+{
+    start();
+    fillFields("new");
+    card.naks["OF2"] = 2;
+    m_window->m_btnWrite->Enable(true);
+    wxTEST_DIALOG(click(m_window->m_btnWrite),
+                  ExpectMessageBox("Configuration data successfully sent.", "Uploading data to VARNO card",
+                                   wxOK | wxCENTRE | wxICON_INFORMATION));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(card.fields["OF" + std::to_string(i)], "new " + std::to_string(i));
+    EXPECT_FALSE(m_window->m_btnWrite->IsEnabled());
+    EXPECT_EQ(m_window->m_port->notifyOnReceive, 1);
+    expectIdle();
+}
+
+TEST_F(WorkshopTest, WriteFailureLeavesTheEarlierFieldsWritten)
+{
+    start();
+    fillFields("new");
+    card.silentFrom = "OF5";
+    const wxString statusBefore = status(0);
+    wxTEST_DIALOG(click(m_window->m_btnWrite),
+                  ExpectMessageBox(kWriteFailure, "Communication error", wxOK | wxCENTRE | wxICON_ERROR));
+    EXPECT_EQ(card.fields["OF4"], "new 4");
+    EXPECT_EQ(card.fields["OF5"], "Fax 02 654321");
+    EXPECT_EQ(peerCard.frames().size(), 5U + 3U);
+    EXPECT_TRUE(m_window->m_btnWrite->IsEnabled());
+    EXPECT_EQ(status(0), statusBefore);
+    expectIdle();
+}
+
+TEST_F(WorkshopTest, EditingWithThePortClosedDoesNotOfferToSave)
+{
+    start();
+    m_window->m_port->closePort();
+    field(0)->SetValue("typed");
+    EXPECT_TRUE(m_window->m_btnWrite->IsEnabled());
+    EXPECT_FALSE(m_window->m_btnSave->IsEnabled());
+}
+
+TEST_F(WorkshopTest, TemplateKeepsNameAndAddressLinesOnly)
+{
+    start();
+    fillFields("kept");
+    m_window->m_btnSave->Enable(true);
+    click(m_window->m_btnSave);
+    EXPECT_EQ(status(0), "Data saved to template");
+    EXPECT_FALSE(m_window->m_btnSave->IsEnabled());
+    {
+        wxFileConfig stored(wxEmptyString, wxEmptyString, m_settingsPath);
+        EXPECT_EQ(stored.Read("/Workshop/Address5", "missing"), "kept 5");
+        EXPECT_FALSE(stored.HasEntry("/Workshop/Address6"));
+    }
+
+    // Closed port: a restore that raised text events would enable "Write to board".
+    m_window->m_port->closePort();
+    fillFields("changed");
+    click(m_window->m_btnRestore);
+    EXPECT_EQ(fields(), (std::vector<std::string>{"kept 0", "kept 1", "kept 2", "kept 3", "kept 4", "kept 5",
+                                                  "changed 6", "changed 7"}));
+    EXPECT_EQ(status(0), "Data restored from template");
+    EXPECT_EQ(buttons().write, false);
+    EXPECT_EQ(buttons().save, false);
+}
+
+TEST_F(WorkshopTest, RestoreFillsFromWhateverTheFileHolds)
+{
+    setenv("VARNOCFG_TEST_CITY", "Milano", 1);
+    start();
+    writeSettings("[Workshop]\nAddress2=20100 $VARNOCFG_TEST_CITY\n");
+    fillFields("old");
+    for (int i = 0; i < 6; ++i)
+        field(i)->Enable(false);
+    click(m_window->m_btnRestore);
+    const std::vector<std::string> shown = fields();
+    EXPECT_EQ(shown[0], "");
+    EXPECT_EQ(shown[2], "20100 Milano");
+    EXPECT_EQ(shown[6], "old 6");
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(field(i)->IsEnabled()) << i;
+    EXPECT_TRUE(m_window->m_btnWrite->IsEnabled());
+    unsetenv("VARNOCFG_TEST_CITY");
+}
