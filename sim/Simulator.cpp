@@ -29,6 +29,8 @@ using std::chrono::microseconds;
 
 // After this long without a request, changed state goes to the state file.
 const auto kSaveAfterQuiet = std::chrono::milliseconds(100);
+// How often a port the program has closed is looked at for its next opening.
+const int kClosedRecheckMs = 20;
 
 struct Outgoing
 {
@@ -114,6 +116,8 @@ private:
     unsigned baud = 0;                 // speed seen with the last bytes received
     std::deque<Outgoing> outgoing;
     bool blocked = false;              // the program's input queue is full
+    bool programClosed = true;         // as last traced
+    bool lineClosed = true;            // the last poll found the port closed
     Clock::time_point rxLineFree;      // when the last received byte finished arriving
     Clock::time_point txLineFree;      // when the line is free for the next sent byte
     Clock::time_point cardFree;        // when the card finishes what it is doing
@@ -168,6 +172,7 @@ bool Simulator::Impl::start(std::string& error)
     baud = 0;
     outgoing.clear();
     blocked = false;
+    programClosed = lineClosed = true;
     rxLineFree = txLineFree = cardFree = lastRequest = Clock::now();
     running = true;
     hungUp = false;
@@ -216,7 +221,12 @@ void Simulator::Impl::run()
                 timeoutMs = static_cast<int>(std::max<long long>(0, (wait.count() + 999) / 1000));
             }
         }
-        pollfd fds[2] = {{pty.master(), static_cast<short>(POLLIN | (blocked ? POLLOUT : 0)), 0},
+        // While the program has the port closed the master polls as hung up; it is then left
+        // out of the poll and looked at again shortly, instead of spinning on it.
+        const bool watchLine = !lineClosed;
+        if (!watchLine)
+            timeoutMs = timeoutMs < 0 ? kClosedRecheckMs : std::min(timeoutMs, kClosedRecheckMs);
+        pollfd fds[2] = {{watchLine ? pty.master() : -1, static_cast<short>(POLLIN | (blocked ? POLLOUT : 0)), 0},
                          {wake[0], POLLIN, 0}};
         if (::poll(fds, 2, timeoutMs) < 0 && errno != EINTR)
             return;
@@ -225,13 +235,22 @@ void Simulator::Impl::run()
             while (::read(wake[0], drain, sizeof drain) > 0) {
             }
         }
-        if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[0].revents & POLLIN)) {
-            // Cannot happen while the slave is held open; should the device break anyway,
-            // end as a hang-up rather than spin on it.
+        if (!watchLine) {
+            lineClosed = false;
+            continue;
+        }
+        if (fds[0].revents & (POLLERR | POLLNVAL)) {
             std::lock_guard<std::mutex> lock(mutex);
             hangUp();
             return;
         }
+        const bool closed = (fds[0].revents & POLLHUP) && !(fds[0].revents & POLLIN);
+        if (closed != programClosed) {
+            std::lock_guard<std::mutex> lock(mutex);
+            trace.line(closed ? "the program closed the port" : "the program opened the port");
+            programClosed = closed;
+        }
+        lineClosed = closed;
         if (fds[0].revents & POLLOUT)
             blocked = false;
         if (fds[0].revents & POLLIN) {
