@@ -18,13 +18,11 @@ std::optional<Request> ApplicationFirmware::feed(std::uint8_t byte)
 {
     if (!m_frame.feed(byte, m_ignored))
         return std::nullopt;
-    Request request;
-    request.frame = true;
-    request.body = m_frame.payload();
-    request.raw = m_frame.raw();
-    const std::string payload(request.body.begin(), request.body.end());
-    const bool field = payload.size() >= 4 && (payload[3] == 'R' || payload[3] == 'W');
-    request.key = field ? payload.substr(0, 4) : payload;
+    Request request = m_frame.request();
+    // A field write's key leaves out the value, so faults can aim at "OF3W".
+    const bool field = request.key.size() >= 4 && (request.key[3] == 'R' || request.key[3] == 'W');
+    if (field)
+        request.key.resize(4);
     return request;
 }
 

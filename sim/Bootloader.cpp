@@ -79,12 +79,7 @@ std::optional<Request> Bootloader::feed(std::uint8_t byte)
     if (m_frame.active() || (m_command.empty() && byte == kStx)) {
         if (!m_frame.feed(byte, m_ignored))
             return std::nullopt;
-        Request request;
-        request.frame = true;
-        request.body = m_frame.payload();
-        request.raw = m_frame.raw();
-        request.key.assign(request.body.begin(), request.body.end());
-        return request;
+        return m_frame.request();
     }
     m_command.push_back(byte);
     if (m_command.size() == 1) {

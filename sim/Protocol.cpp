@@ -96,6 +96,16 @@ Bytes FrameCollector::raw() const
     return out;
 }
 
+Request FrameCollector::request() const
+{
+    Request r;
+    r.frame = true;
+    r.body = m_payload;
+    r.raw = raw();
+    r.key.assign(m_payload.begin(), m_payload.end());
+    return r;
+}
+
 Bytes frame(const std::string& payload)
 {
     Bytes out;

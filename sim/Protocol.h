@@ -70,6 +70,8 @@ public:
     bool feed(std::uint8_t byte, Bytes& ignored);
     const Bytes& payload() const { return m_payload; }
     Bytes raw() const;
+    // The completed frame as a request keyed by its whole payload.
+    Request request() const;
 
 private:
     bool m_active = false;

@@ -69,19 +69,22 @@ bool PseudoTerminal::open(std::string& error)
     }
     const char* name = ::ptsname(m_master);
     m_path = name ? name : "";
-    m_slave = name ? ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    const int slave = name ? ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
     termios line{};
-    if (m_slave < 0 || ::tcgetattr(m_slave, &line) != 0) {
+    if (slave < 0 || ::tcgetattr(slave, &line) != 0) {
         error = failure(m_path.empty() ? "pseudo-terminal" : m_path);
+        if (slave >= 0)
+            ::close(slave);
         close();
         return false;
     }
     // Raw from the start: a fresh pseudo-terminal echoes, and the card would then read its
-    // own replies back until the program sets the line.
+    // own replies back until the program sets the line. The settings outlast this opening.
     ::cfmakeraw(&line);
     ::cfsetispeed(&line, B2400);
     ::cfsetospeed(&line, B2400);
-    ::tcsetattr(m_slave, TCSANOW, &line);
+    ::tcsetattr(slave, TCSANOW, &line);
+    ::close(slave);
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     return true;
 }
@@ -113,11 +116,9 @@ void PseudoTerminal::close()
     if (!m_link.empty() && linkTarget(m_link) == m_path)
         ::unlink(m_link.c_str());
     m_link.clear();
-    if (m_slave >= 0)
-        ::close(m_slave);
     if (m_master >= 0)
         ::close(m_master);
-    m_slave = m_master = -1;
+    m_master = -1;
 }
 
 unsigned PseudoTerminal::lineSpeed() const

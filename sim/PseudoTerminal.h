@@ -2,10 +2,9 @@
 // The simulated card's end of the line: the master side of a pseudo-terminal whose slave the
 // program opens as its serial port, and an optional symbolic link to the slave.
 //
-// The simulator keeps one descriptor of the slave open from the start, without any lock,
-// so the pseudo-terminal lives on while the program closes and reopens its port (otherwise
-// the master reads EIO between two openings). That descriptor is never read or written;
-// the program's flock and TIOCEXCL on its own descriptor are not disturbed by it.
+// The simulator holds no descriptor of the slave: to the program the device looks like a
+// port nobody else has open. While no one has the slave open the master polls as hung up
+// and reads EIO; the pseudo-terminal and its line settings live on until the master closes.
 #include <string>
 
 namespace varnosim {
@@ -23,8 +22,8 @@ public:
     // Points linkPath at the device, creating missing folders; an existing symbolic link is
     // replaced, anything else there is left alone and reported.
     bool link(const std::string& linkPath, std::string& error);
-    // Closes both descriptors and removes the link if it still points here: to the program
-    // the port is gone, as when an adapter is unplugged (reads end, writes fail with EIO).
+    // Closes the master and removes the link if it still points here: to the program the
+    // port is gone, as when an adapter is unplugged (reads end, writes fail with EIO).
     void close();
 
     bool isOpen() const { return m_master >= 0; }
@@ -35,7 +34,6 @@ public:
 
 private:
     int m_master = -1;
-    int m_slave = -1;
     std::string m_path;
     std::string m_link;
 };

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <fcntl.h>
@@ -28,6 +29,8 @@ using std::chrono::microseconds;
 
 // After this long without a request, changed state goes to the state file.
 const auto kSaveAfterQuiet = std::chrono::milliseconds(100);
+// How often a port the program has closed is looked at for its next opening.
+const int kClosedRecheckMs = 20;
 
 struct Outgoing
 {
@@ -113,6 +116,8 @@ private:
     unsigned baud = 0;                 // speed seen with the last bytes received
     std::deque<Outgoing> outgoing;
     bool blocked = false;              // the program's input queue is full
+    bool programClosed = true;         // as last traced
+    bool lineClosed = true;            // the last poll found the port closed
     Clock::time_point rxLineFree;      // when the last received byte finished arriving
     Clock::time_point txLineFree;      // when the line is free for the next sent byte
     Clock::time_point cardFree;        // when the card finishes what it is doing
@@ -123,6 +128,7 @@ bool Simulator::Impl::start(std::string& error)
 {
     if (thread.joinable())
         stop();
+    std::lock_guard<std::mutex> lock(mutex);
     if (!loaded && !options.statePath.empty()) {
         if (::access(options.statePath.c_str(), F_OK) == 0) {
             if (!loadState(options.statePath, card, error))
@@ -140,7 +146,8 @@ bool Simulator::Impl::start(std::string& error)
         }
     }
     loaded = true;
-    if (!options.tracePath.empty() && !trace.open(options.tracePath, error))
+    // A restart after a hang-up continues the trace of the same run.
+    if (!options.tracePath.empty() && !trace.open(options.tracePath, hungUp, error))
         return false;
     if (!pty.open(error) || (!options.linkPath.empty() && !pty.link(options.linkPath, error))) {
         pty.close();
@@ -148,7 +155,7 @@ bool Simulator::Impl::start(std::string& error)
         return false;
     }
     if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = "pipe: could not be created";
+        error = std::string("pipe: ") + std::strerror(errno);
         pty.close();
         trace.close();
         return false;
@@ -165,6 +172,7 @@ bool Simulator::Impl::start(std::string& error)
     baud = 0;
     outgoing.clear();
     blocked = false;
+    programClosed = lineClosed = true;
     rxLineFree = txLineFree = cardFree = lastRequest = Clock::now();
     running = true;
     hungUp = false;
@@ -177,11 +185,9 @@ void Simulator::Impl::stop()
 {
     if (thread.joinable()) {
         stopping = true;
+        // Non-blocking: should the pipe be full, the thread has a wake-up pending anyway.
         const char byte = 0;
-        if (::write(wake[1], &byte, 1) < 0) {
-            // The pipe is non-blocking and holds at most one pending wake-up; a full pipe
-            // already wakes the thread.
-        }
+        [[maybe_unused]] const ssize_t written = ::write(wake[1], &byte, 1);
         thread.join();
     }
     std::lock_guard<std::mutex> lock(mutex);
@@ -215,7 +221,12 @@ void Simulator::Impl::run()
                 timeoutMs = static_cast<int>(std::max<long long>(0, (wait.count() + 999) / 1000));
             }
         }
-        pollfd fds[2] = {{pty.master(), static_cast<short>(POLLIN | (blocked ? POLLOUT : 0)), 0},
+        // While the program has the port closed the master polls as hung up; it is then left
+        // out of the poll and looked at again shortly, instead of spinning on it.
+        const bool watchLine = !lineClosed;
+        if (!watchLine)
+            timeoutMs = timeoutMs < 0 ? kClosedRecheckMs : std::min(timeoutMs, kClosedRecheckMs);
+        pollfd fds[2] = {{watchLine ? pty.master() : -1, static_cast<short>(POLLIN | (blocked ? POLLOUT : 0)), 0},
                          {wake[0], POLLIN, 0}};
         if (::poll(fds, 2, timeoutMs) < 0 && errno != EINTR)
             return;
@@ -224,13 +235,22 @@ void Simulator::Impl::run()
             while (::read(wake[0], drain, sizeof drain) > 0) {
             }
         }
-        if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[0].revents & POLLIN)) {
-            // Cannot happen while the slave is held open; should the device break anyway,
-            // end as a hang-up rather than spin on it.
+        if (!watchLine) {
+            lineClosed = false;
+            continue;
+        }
+        if (fds[0].revents & (POLLERR | POLLNVAL)) {
             std::lock_guard<std::mutex> lock(mutex);
             hangUp();
             return;
         }
+        const bool closed = (fds[0].revents & POLLHUP) && !(fds[0].revents & POLLIN);
+        if (closed != programClosed) {
+            std::lock_guard<std::mutex> lock(mutex);
+            trace.line(closed ? "the program closed the port" : "the program opened the port");
+            programClosed = closed;
+        }
+        lineClosed = closed;
         if (fds[0].revents & POLLOUT)
             blocked = false;
         if (fds[0].revents & POLLIN) {
@@ -363,9 +383,14 @@ void Simulator::Impl::emitDue(Clock::time_point now)
             count = std::min(count, due);
         }
         const ssize_t written = ::write(pty.master(), o.bytes.data() + o.sent, count);
-        if (written < 0) {
-            blocked = errno == EAGAIN;
+        if (written < 0 && errno == EAGAIN) {
+            blocked = true;
             return;
+        }
+        if (written < 0) {
+            trace.line("tx failed: " + std::string(std::strerror(errno)));
+            outgoing.pop_front();
+            continue;
         }
         o.sent += static_cast<std::size_t>(written);
         txLineFree = first + byteTime * written;

@@ -10,14 +10,14 @@ Trace::~Trace()
     close();
 }
 
-bool Trace::open(const std::string& path, std::string& error)
+bool Trace::open(const std::string& path, bool append, std::string& error)
 {
     close();
     if (path == "-") {
         m_file = stderr;
         m_owned = false;
     } else {
-        m_file = std::fopen(path.c_str(), "a");
+        m_file = std::fopen(path.c_str(), append ? "a" : "w");
         m_owned = true;
         if (!m_file) {
             error = path + ": " + std::strerror(errno);

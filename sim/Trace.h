@@ -15,8 +15,9 @@ public:
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
-    // "-" is standard error. False with a message when the file cannot be opened.
-    bool open(const std::string& path, std::string& error);
+    // "-" is standard error. A file is started afresh, or continued when append is set.
+    // False with a message when it cannot be opened.
+    bool open(const std::string& path, bool append, std::string& error);
     void close();
     bool enabled() const { return m_file != nullptr; }
     void line(const std::string& text);

@@ -1,16 +1,122 @@
 #!/usr/bin/env bash
-# The demo: the program in a demo program folder under the build tree, so that its settings
-# file stays out of the source tree.
+# The demo: a simulated card, paced like the real line, linked as COM1 of a demo program
+# folder, and the desktop program on it. Without a display it runs the same jobs through
+# varnocfg-cli and prints what they did. Called by ./run demo with the build folder; it
+# builds nothing itself.
 set -euo pipefail
-BUILD=${1:?usage: tools/demo.sh BUILD_DIR}
+
+BUILD=$(readlink -f "${1:?usage: tools/demo.sh BUILD_FOLDER}")
+BIN=$BUILD/bin
 DEMO=$BUILD/demo
-mkdir -p "$DEMO"
-ln -sfn ../bin/varnocfg "$DEMO/varnocfg"
-# The program looks for its catalogues beside itself, and the link is not followed.
-ln -sfn ../bin/locales "$DEMO/locales"
-if [ -z "${DISPLAY:-}" ]; then
-  echo "No display: the demo window needs one (DISPLAY is not set)."
+PORT=$DEMO/ports/com1
+STATE=$DEMO/card.state
+TRACE=$DEMO/wire-trace.txt
+SIM=$BIN/varnocfg-sim
+
+if [ ! -x "$SIM" ]; then
+  echo "demo: $SIM is missing; build first (./run build)" >&2
+  exit 1
+fi
+
+# The demo folder is the programs' folder: their settings file and ports/ live there. The
+# programs take their folder from the path they were started by, without following links,
+# so they find their catalogues through the locales link here.
+mkdir -p "$DEMO/ports"
+for name in varnocfg varnocfg-cli locales; do
+  if [ -e "$BIN/$name" ]; then
+    ln -sfn "../bin/$name" "$DEMO/$name"
+  fi
+done
+
+"$SIM" --paced --state "$STATE" --trace "$TRACE" --link "$PORT" >"$DEMO/sim-device.txt" 2>"$DEMO/sim-messages.txt" &
+SIM_PID=$!
+stop_sim() {
+  kill "$SIM_PID" 2>/dev/null || true
+  wait "$SIM_PID" 2>/dev/null || true
+}
+trap stop_sim EXIT
+for _ in $(seq 50); do
+  [ -L "$PORT" ] && break
+  if ! kill -0 "$SIM_PID" 2>/dev/null; then
+    echo "demo: the simulated card did not start:" >&2
+    cat "$DEMO/sim-messages.txt" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+echo "Simulated card on $(cat "$DEMO/sim-device.txt"), COM1 of the demo folder ($PORT)."
+echo "Its state is kept in $STATE, the wire trace goes to $TRACE."
+
+if [ -n "${DISPLAY:-}" ] && [ -x "$DEMO/varnocfg" ]; then
+  echo "Starting the program; the card stops when it exits."
+  cd "$DEMO"
+  ./varnocfg
   exit 0
 fi
-cd "$DEMO"
-exec ./varnocfg
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "No display (DISPLAY is not set): the same jobs through varnocfg-cli instead."
+else
+  echo "The desktop program is not built: the same jobs through varnocfg-cli instead."
+fi
+
+cli_has() { # command name
+  "$DEMO/varnocfg-cli" --help 2>/dev/null | sed -n '/^Commands:/,/^$/p' | grep -q "^  $1 "
+}
+
+job() { # arguments of varnocfg-cli
+  echo
+  echo "\$ varnocfg-cli $*"
+  local status=0
+  (cd "$DEMO" && ./varnocfg-cli "$@") || status=$?
+  [ "$status" = 0 ] || echo "(exit code $status)"
+}
+
+# Without the command line program, show the card itself: a few requests straight on the
+# line, as the program would send them. The paced card answers well within half a second.
+ask_card() { # speed, request (printf format), label
+  stty -F "$PORT" "$1" raw -echo
+  exec 3<>"$PORT"
+  printf "$2" >&3
+  local reply
+  reply=$(timeout 0.5 cat <&3 | tr -d '\002\003' || true)
+  exec 3<&-
+  printf '  %-26s -> %s\n' "$3" "$reply"
+}
+
+ran=0
+if [ -x "$DEMO/varnocfg-cli" ]; then
+  if cli_has ports; then job ports; fi
+  if cli_has read; then job --port 1 read; ran=1; fi
+  if cli_has write; then
+    job --port 1 write name="VARNO demo workshop" address1="Via dell'Officina 7" \
+      address2="40100 Bologna" internet1="www.example.com"
+    job --port 1 read
+    ran=1
+  fi
+  if cli_has pack && cli_has update; then
+    # Any bytes make a firmware image for the simulated card; these are the first 8 KiB
+    # of its own program.
+    head -c 8192 "$SIM" >"$DEMO/demo-image.bin"
+    job pack "$DEMO/demo-image.bin" "$DEMO/demo.frw"
+    if cli_has info; then job info "$DEMO/demo.frw"; fi
+    job --port 1 update "$DEMO/demo.frw"
+    ran=1
+  fi
+fi
+if [ "$ran" = 0 ]; then
+  echo
+  if [ -x "$DEMO/varnocfg-cli" ]; then
+    echo "varnocfg-cli has no card jobs yet; the card answers on the line directly:"
+  else
+    echo "varnocfg-cli is not built yet; the card answers on the line directly:"
+  fi
+  ask_card 2400 '\002MDLR\003' "model (MDL)"
+  ask_card 2400 '\002SRNR\003' "serial number (SRN)"
+  ask_card 2400 '\002OF0R\003' "workshop name (OF0)"
+  ask_card 2400 '\002GETID\003' "identification at 2400"
+  ask_card 38400 '\002GETID\003' "identification at 38400"
+  echo "All the card offers: $SIM --help"
+fi
+echo
+echo "The exchanges, decoded, are in $TRACE."

@@ -91,6 +91,18 @@ TEST_F(ApplicationTest, AHalfFrameIsForgottenWhenTheBootloaderTakesTheLine)
     EXPECT_TRUE(replies(*port, bytes("R\x03"), Bytes()));
 }
 
+TEST_F(ApplicationTest, ThePortCanBeClosedAndOpenedAgain)
+{
+    for (int round = 0; round < 3; ++round) {
+        openPort(38400);
+        EXPECT_TRUE(replies(*port, frameOf("GETID"), frameOf("VRNBOOT"))) << "round " << round;
+        port.reset();
+        openPort(2400);
+        EXPECT_TRUE(replies(*port, frameOf("SRNR"), frameOf("SIM-000001"))) << "round " << round;
+        port.reset();
+    }
+}
+
 TEST(ApplicationOptions, ModelAndSerialNumberAreConfigurable)
 {
     varnosim::Options options;
@@ -151,7 +163,7 @@ TEST_F(SimTest, TheTraceShowsDecodedExchanges)
     trace << std::ifstream(options.tracePath).rdbuf();
     const std::string text = trace.str();
     for (const char* expected :
-         {"line speed 2400 bit/s: the application firmware answers",
+         {"the program opened the port", "line speed 2400 bit/s: the application firmware answers",
           "rx 02 4D 44 4C 52 03 | frame \"MDLR\" -> MDL = \"VARNO HT-40\"",
           "tx 02 56 41 52 4E 4F 20 48 54 2D 34 30 03", "rx 5A | outside any request, ignored",
           "line speed 38400 bit/s: the bootloader answers",
