@@ -98,7 +98,8 @@ if [ -x "$DEMO/varnocfg-cli" ]; then
     # Any bytes make a firmware image for the simulated card; these are the first 8 KiB
     # of its own program.
     head -c 8192 "$SIM" >"$DEMO/demo-image.bin"
-    job pack "$DEMO/demo-image.bin" "$DEMO/demo.frw"
+    job pack --signature 1E9705 --page-size 256 --description "Demo image" \
+      "$DEMO/demo-image.bin" "$DEMO/demo.frw"
     if cli_has info; then job info "$DEMO/demo.frw"; fi
     job --port 1 update "$DEMO/demo.frw"
     ran=1
