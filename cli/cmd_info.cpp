@@ -8,6 +8,7 @@
 #include "cli/output.h"
 #include "firmware/firmwareloader.h"
 
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
@@ -17,7 +18,8 @@ int runInfo(CliContext& context, const std::vector<wxString>& arguments)
         reportError(_("info: give one firmware file.") + " " + helpHint());
         return exitUsage;
     }
-    const wxString& path = arguments[0];
+    // The log names the file by its full path, as the window does.
+    const wxString path = wxFileName(arguments[0]).GetAbsolutePath();
     const bool json = context.options.json;
 
     FirmwarePrinter printer(json ? FirmwarePrinter::Mode::Silent : FirmwarePrinter::Mode::Lines);

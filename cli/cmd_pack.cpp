@@ -209,6 +209,10 @@ int runPack(CliContext& context, const std::vector<wxString>& arguments)
     } else {
         image = std::move(input);
     }
+    if (image.empty()) {
+        reportError(request.input + ": " + _("the file holds no data"));
+        return exitFile;
+    }
     image.resize((image.size() + 15) / 16 * 16, 0xFF);
     request.contents.applicationCRC = varnosim::applicationCrc(image.data(), image.size());
 

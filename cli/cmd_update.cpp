@@ -12,6 +12,7 @@
 #include "serial/com_posix.h"
 #include "serial/portnames.h"
 
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
@@ -82,7 +83,8 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
         reportError(_("update: give one firmware file.") + " " + helpHint());
         return exitUsage;
     }
-    const wxString& path = arguments[0];
+    // The log names the file by its full path, as the window does.
+    const wxString path = wxFileName(arguments[0]).GetAbsolutePath();
     const bool json = context.options.json;
 
     PortRange ports;
