@@ -12,7 +12,24 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <memory>
+
+namespace {
+
+constexpr unsigned long kTypingLimit = 24;
+
+// The 24-character limit is for typing only: a longer value from the card or the template
+// is shown whole. GTK cuts the contents to the limit whenever it is set, so a longer value
+// widens the limit to its own length (typing cannot make it longer still) until an edit
+// brings the field back within 24 characters (see OnFieldText).
+void showWhole(wxTextCtrl* field, const wxString& value)
+{
+    field->SetMaxLength(std::max<unsigned long>(kTypingLimit, value.length()));
+    field->ChangeValue(value);
+}
+
+}  // namespace
 
 namespace {
 
@@ -37,7 +54,7 @@ public:
     void fieldRead(size_t index, const wxString& value) override
     {
         if (auto* field = dynamic_cast<wxTextCtrl*>(m_window->FindWindow(ID_EDIT_NAME + static_cast<int>(index))))
-            field->ChangeValue(value);
+            showWhole(field, value);
         keepWindowPainted(m_window);
     }
 
@@ -129,8 +146,11 @@ void frmMain::OnWriteToBoard(wxCommandEvent&)
     setBusy(false);
 }
 
-void frmMain::OnFieldText(wxCommandEvent&)
+void frmMain::OnFieldText(wxCommandEvent& event)
 {
+    auto* field = dynamic_cast<wxTextCtrl*>(event.GetEventObject());
+    if (field && field->GetValue().length() <= kTypingLimit)
+        field->SetMaxLength(kTypingLimit);
     m_btnWrite->Enable(true);
     if (m_port && m_port->isOpen())
         m_btnSave->Enable(true);
@@ -160,7 +180,7 @@ void frmMain::OnRestoreTemplate(wxCommandEvent&)
             // Filled silently: restoring a template is not an edit.
             const wxString value = settings->Read(key, wxEmptyString);
             field->Enable(true);
-            field->ChangeValue(value);
+            showWhole(field, value);
         }
     }
     if (m_port && m_port->isOpen())

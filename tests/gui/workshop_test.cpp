@@ -208,7 +208,7 @@ TEST_F(WorkshopTest, RestoreFillsFromWhateverTheFileHolds)
 {
     setenv("VARNOCFG_TEST_CITY", "Milano", 1);
     start();
-    writeSettings("[Workshop]\nAddress2=20100 $VARNOCFG_TEST_CITY\n");
+    writeSettings("[Workshop]\nAddress2=20100 $VARNOCFG_TEST_CITY\nAddress5=a line of thirty characters..\n");
     fillFields("old");
     for (int i = 0; i < 6; ++i)
         field(i)->Enable(false);
@@ -216,6 +216,13 @@ TEST_F(WorkshopTest, RestoreFillsFromWhateverTheFileHolds)
     const std::vector<std::string> shown = fields();
     EXPECT_EQ(shown[0], "");
     EXPECT_EQ(shown[2], "20100 Milano");
+    EXPECT_EQ(shown[5], "a line of thirty characters..") << "the limit is for typing only";
+    // Once an edit brings the line within 24 characters, typing stops at 24 again.
+    field(5)->SetFocus();
+    field(5)->SetValue("short");
+    for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+        field(5)->WriteText(wxString(c));
+    EXPECT_EQ(field(5)->GetValue().length(), 24u);
     EXPECT_EQ(shown[6], "old 6");
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(field(i)->IsEnabled()) << i;
