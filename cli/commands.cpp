@@ -14,6 +14,28 @@ const std::vector<Command>& commands()
                      "out unless --all is given. With --port, reports that one port only and\n"
                      "ends with the port error code when it cannot be opened.\n"),
          runPorts},
+        {"read", "", wxTRANSLATE("reads the card's model, serial number and workshop fields"),
+         wxTRANSLATE("Reads the model, the serial number and the eight workshop fields from the card,\n"
+                     "as \"Read from board\" does, on the port given with --port or else on the\n"
+                     "port the window uses. With --json the output is the object that\n"
+                     "\"write --from\" takes. Exit codes: 3 the port cannot be opened; 4 the card did\n"
+                     "not answer.\n"),
+         runRead},
+        {"write", "[--verify] [--from FILE|-] [FIELD=VALUE...]",
+         wxTRANSLATE("writes workshop fields to the card"),
+         wxTRANSLATE("Writes the named workshop fields to the card, in the card's order; the others\n"
+                     "are not sent. FIELD is one of name, address1 to address5, internet1 and\n"
+                     "internet2; a value has at most 24 characters.\n"
+                     "  --from FILE   the fields of the JSON that \"read --json\" prints (- for\n"
+                     "                standard input), so that one card's data can be copied to the\n"
+                     "                next: varnocfg-cli read --json | varnocfg-cli write --from -\n"
+                     "                A FIELD=VALUE given as well takes the place of the file's.\n"
+                     "  --verify      reads the written fields back and reports any difference\n"
+                     "Everything is checked before anything is sent. Exit codes: 3 the port cannot be\n"
+                     "opened; 4 the card did not acknowledge a field (those before it were written)\n"
+                     "or did not answer the read-back; 5 the --from file cannot be read or is not\n"
+                     "that JSON; 6 --verify found a difference.\n"),
+         runWrite},
         {"info", "FILE.frw", wxTRANSLATE("checks a firmware file and shows its header"),
          wxTRANSLATE("Loads the firmware file as the window does and prints the same log lines:\n"
                      "the whole-file CRC, the header version and the structure. A file that\n"

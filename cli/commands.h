@@ -27,6 +27,8 @@ struct Command
 const std::vector<Command>& commands();
 const Command* findCommand(const wxString& name);
 
+int runRead(CliContext& context, const std::vector<wxString>& arguments);
+int runWrite(CliContext& context, const std::vector<wxString>& arguments);
 int runPorts(CliContext& context, const std::vector<wxString>& arguments);
 int runInfo(CliContext& context, const std::vector<wxString>& arguments);
 int runUpdate(CliContext& context, const std::vector<wxString>& arguments);

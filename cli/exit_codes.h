@@ -30,5 +30,6 @@ inline constexpr ExitCodeMeaning exitCodeMeanings[] = {
     {exitCommunication, wxTRANSLATE("communication error: the card or its bootloader did not answer\n"
                                     "     as expected")},
     {exitFile, wxTRANSLATE("file error: a file could not be read or written, or is not valid")},
-    {exitVerification, wxTRANSLATE("verification error: a firmware, signature or CRC check failed")},
+    {exitVerification, wxTRANSLATE("verification error: a firmware, signature or CRC check failed, or\n"
+                                   "     the card holds other values than write --verify wrote")},
 };

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/help.h"
+#include "cli/language.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "serial/portnames.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
         return exitStartFailure;
     }
     setProgramFolder(cliProgramFolder(argv[0]));
+    const std::unique_ptr<LanguageManager> language = applyStoredLanguage(programFolder());
 
     CliContext context;
     wxString error;

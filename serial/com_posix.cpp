@@ -74,6 +74,7 @@ bool com_posix::openDevice(const wxString& device, uint32_t baudRate, uint8_t da
         return false;
     }
     notifyOnReceive = 0;
+    rx.setHungUp(false);
     try {
         watcherThread = std::thread(&com_posix::receiveWatcher, this, fd, stop);
     } catch (const std::system_error&) {
@@ -113,8 +114,8 @@ uint16_t com_posix::readBytes(uint8_t* destination, uint16_t capacity, uint16_t 
     while (!deadline.expired() && stored < count && stored < capacity) {
         if (rx.take(destination[stored]))
             ++stored;
-        else
-            rx.waitForData(deadline.remaining());
+        else if (!rx.waitForData(deadline.remaining()) && rx.hungUp())
+            break;
     }
     return stored;
 }
@@ -252,6 +253,7 @@ void com_posix::receiveWatcher(int device, int stop)
         completeRead(delivered);
         received = delivered = 0;
         watched[1].fd = -1;
+        rx.setHungUp(true);
         if (trace)
             trace->note("hang-up");
     }

@@ -11,7 +11,7 @@
 // sent in one burst raises one event about 20 ms after its last byte.
 //
 // When the device hangs up (an adapter unplugged), the watcher stops listening to it and
-// only waits to be ended; writes fail from then on and reads run into their time-outs.
+// only waits to be ended; writes fail from then on and waiting reads end at once.
 
 #include "serial/serialport.h"
 

@@ -53,7 +53,23 @@ bool ReceiveRing::waitForData(uint32_t timeout)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
     std::unique_lock<std::mutex> hold(m_lock);
-    return m_arrived.wait_until(hold, until, [this] { return rxCount != 0; });
+    m_arrived.wait_until(hold, until, [this] { return rxCount != 0 || m_hungUp; });
+    return rxCount != 0;
+}
+
+void ReceiveRing::setHungUp(bool hungUp)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_hungUp = hungUp;
+    }
+    m_arrived.notify_all();
+}
+
+bool ReceiveRing::hungUp() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_hungUp;
 }
 
 void ReceiveRing::reset()

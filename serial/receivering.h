@@ -23,12 +23,18 @@ public:
     uint32_t store(const uint8_t* data, uint32_t length, uint32_t generation);
     uint32_t generation() const;
     uint32_t writeIndex() const;
+    // The device went away (an adapter unplugged): nothing more can arrive, so waiting
+    // readers are woken at once instead of sitting out their time-outs. Cleared when the
+    // port is opened again.
+    void setHungUp(bool hungUp);
 
     // Reader side.
     bool take(uint8_t& byte);
     bool hasData() const;
-    // Blocks until a byte is pending or the time-out has passed; looks once even with 0.
+    // Blocks until a byte is pending, the time-out has passed or the device has hung up;
+    // looks once even with 0. True when a byte is pending.
     bool waitForData(uint32_t timeout);
+    bool hungUp() const;
     // Count, both indices to 0; starts a new generation.
     void reset();
 
@@ -40,4 +46,5 @@ private:
     uint32_t rxReadIndex = 0;
     uint32_t rxCount = 0;
     uint32_t m_generation = 0;
+    bool m_hungUp = false;
 };

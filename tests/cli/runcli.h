@@ -23,9 +23,10 @@ struct CliRun
 };
 
 // The program is started as <folder>/varnocfg-cli, or as the given executable when one is
-// named; prefix words (e.g. a command that drops privileges) go before it.
+// named; prefix words (e.g. a command that drops privileges) go before it. Standard input
+// is the given file, or empty.
 inline CliRun runCli(const wxString& folder, const std::vector<std::string>& arguments,
-                     const std::vector<std::string>& prefix = {})
+                     const std::vector<std::string>& prefix = {}, const wxString& input = "/dev/null")
 {
     const std::string program = std::string(folder.fn_str()) + "/varnocfg-cli";
     symlink(VARNOCFG_CLI, program.c_str());
@@ -35,6 +36,8 @@ inline CliRun runCli(const wxString& folder, const std::vector<std::string>& arg
     const std::string errPath(outputs.file("err").fn_str());
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
+    const std::string inPath(input.fn_str());
+    posix_spawn_file_actions_addopen(&files, 0, inPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 

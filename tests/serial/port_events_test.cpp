@@ -78,15 +78,24 @@ TEST_F(NotifyingPortTest, DrainingTakesTheAnnouncedBytes)
     EXPECT_FALSE(port.hasData());
 }
 
-TEST_F(NotifyingPortTest, AHangUpNeitherSpinsNorBlocksClosing)
+TEST_F(NotifyingPortTest, AHangUpWakesReadersAndNeitherSpinsNorBlocksClosing)
 {
-    peer.hangUp();
-    pause(50);
+    uint8_t byte = 0;
+    std::thread reader([&] {
+        pause(100);
+        peer.hangUp();
+    });
+    const double waitStart = clockMs(CLOCK_MONOTONIC);
+    EXPECT_FALSE(port.readByte(byte, 5000));
+    EXPECT_LT(clockMs(CLOCK_MONOTONIC) - waitStart, 1000.0)
+        << "nothing can arrive from a device that is gone: the wait ends with it";
+    reader.join();
     EXPECT_FALSE(port.writeByte(0x02));
+    uint8_t buffer[8];
+    EXPECT_EQ(port.readBytes(buffer, 8, 8, 5000), 0);
 
     const double cpuStart = clockMs(CLOCK_PROCESS_CPUTIME_ID);
-    uint8_t byte = 0;
-    EXPECT_FALSE(port.readByte(byte, 1000));
+    pause(1000);
     EXPECT_LT(clockMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart, 50.0)
         << "the watcher must not spin on a device that hung up";
 

@@ -1,0 +1,46 @@
+#include "cli/cardport.h"
+
+#include "app/settings.h"
+#include "card/workshopdata.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/output.h"
+#include "serial/com_posix.h"
+#include "serial/portnames.h"
+
+#include <wx/fileconf.h>
+#include <wx/intl.h>
+
+#include <memory>
+
+namespace {
+
+constexpr uint32_t kApplicationBaudRate = 2400;
+
+// The window's port. The setting is an int; like the window, keep its low 8 bits.
+PortChoice configuredPort()
+{
+    std::unique_ptr<wxFileConfig> settings(openSettingsFile(settingsPathFor(programFolder(), "varnocfg")));
+    settings->SetPath("Communication");
+    PortChoice port;
+    port.number = static_cast<uint8_t>(settings->ReadLong("COMPort", 1));
+    return port;
+}
+
+} // namespace
+
+int openCardPort(const CliContext& context, com_posix& port)
+{
+    const PortChoice chosen = context.options.port.given() ? context.options.port : configuredPort();
+    port.setTrace(context.trace);
+    const bool open = chosen.path.empty()
+                          ? port.openPort(chosen.number, kApplicationBaudRate, 8, 0, 0, 0)
+                          : port.openDevice(chosen.path, kApplicationBaudRate, 8, 0, 0, 0);
+    if (open)
+        return exitSuccess;
+    // Named as the window names it, also when the settings file holds 0.
+    const wxString name = chosen.path.empty() ? wxString::Format("COM%d", int(chosen.number)) : chosen.path;
+    reportError(portNotAvailableMessage() + "\n"
+                + wxString::Format(_("%s cannot be opened; \"varnocfg-cli ports\" tells why."), name));
+    return exitPort;
+}

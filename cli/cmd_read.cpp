@@ -1,0 +1,93 @@
+// varnocfg-cli read: the card's model, serial number and eight workshop fields, as the
+// window's "Read from board" reads them.
+#include "card/workshopdata.h"
+#include "cli/cardport.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/help.h"
+#include "cli/output.h"
+#include "cli/workshopjson.h"
+#include "serial/com_posix.h"
+
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// As text, each value is printed the moment it arrives: an absent card takes 1.5 s a
+// field to give up on, and the technician should see how far the read got.
+class TextSink : public WorkshopReadSink
+{
+public:
+    TextSink()
+        : m_labels{_("Model:"), _("Serial Number:")}
+    {
+        for (size_t i = 0; i < kWorkshopFieldCount; ++i)
+            m_width = std::max(m_width, wxString(workshopFieldName(i)).length());
+        for (const wxString& label : m_labels)
+            m_width = std::max(m_width, label.length());
+    }
+
+    void identified(const wxString& model, const wxString& serial) override
+    {
+        line(m_labels[0], model);
+        line(m_labels[1], serial);
+    }
+    void fieldRead(size_t index, const wxString& value) override { line(workshopFieldName(index), value); }
+
+private:
+    void line(const wxString& label, const wxString& value) const
+    {
+        printText(label + wxString(' ', m_width + 2 - label.length()) + value + "\n");
+        std::fflush(stdout);
+    }
+
+    wxString m_labels[2];
+    size_t m_width = 0;
+};
+
+// JSON is printed only once the card has answered every field, so that a pipe into
+// "write --from -" never carries a half-read card.
+class JsonSink : public WorkshopReadSink
+{
+public:
+    void identified(const wxString& model, const wxString& serial) override
+    {
+        m_model = model;
+        m_serial = serial;
+    }
+    void fieldRead(size_t index, const wxString& value) override { m_fields[index] = value; }
+
+    wxString text() const { return workshopJson(m_model, m_serial, m_fields); }
+
+private:
+    wxString m_model;
+    wxString m_serial;
+    WorkshopFields m_fields;
+};
+
+} // namespace
+
+int runRead(CliContext& context, const std::vector<wxString>& arguments)
+{
+    if (!arguments.empty()) {
+        reportError(wxString::Format(_("read: unknown argument \"%s\"."), arguments.front()) + " " + helpHint());
+        return exitUsage;
+    }
+    com_posix port(nullptr);
+    if (const int opened = openCardPort(context, port); opened != exitSuccess)
+        return opened;
+
+    TextSink text;
+    JsonSink json;
+    WorkshopReadSink& sink = context.options.json ? static_cast<WorkshopReadSink&>(json) : text;
+    if (!readWorkshopFields(port, sink)) {
+        reportError(readFailedMessage());
+        return exitCommunication;
+    }
+    if (context.options.json)
+        printText(json.text());
+    return exitSuccess;
+}

@@ -1,0 +1,214 @@
+// varnocfg-cli write: the named workshop fields onto the card, as the window's "Write to
+// board" writes them, from FIELD=VALUE arguments or from what "read --json" printed.
+#include "card/cardprotocol.h"
+#include "card/fieldassignment.h"
+#include "card/workshopdata.h"
+#include "cli/cardport.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/help.h"
+#include "cli/json.h"
+#include "cli/output.h"
+#include "cli/workshopjson.h"
+#include "serial/com_posix.h"
+
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A card's data is well under a kilobyte; anything near this is not one.
+constexpr size_t kLargestDataFile = 64 * 1024;
+
+struct WriteRequest
+{
+    WorkshopValues values;
+    wxString fromFile;
+    bool verify = false;
+};
+
+struct Difference
+{
+    size_t index;
+    wxString written;
+    wxString held;
+};
+
+int usage(const wxString& message)
+{
+    reportError(message + " " + helpHint());
+    return exitUsage;
+}
+
+bool parseArguments(const std::vector<wxString>& arguments, WriteRequest& request, wxString& error)
+{
+    for (size_t at = 0; at < arguments.size(); ++at) {
+        const wxString& argument = arguments[at];
+        wxString value;
+        if (argument == "--verify") {
+            request.verify = true;
+        } else if (argument == "--from" || argument.StartsWith("--from=", &value)) {
+            if (argument == "--from" && ++at < arguments.size())
+                value = arguments[at];
+            if (value.empty()) {
+                error = _("--from needs a file, or - for standard input.");
+                return false;
+            }
+            request.fromFile = value;
+        } else if (argument.StartsWith("-")) {
+            error = wxString::Format(_("write: unknown argument \"%s\"."), argument);
+            return false;
+        } else if (!parseFieldAssignment(argument, request.values, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readAll(std::FILE* file, std::string& text, wxString& problem)
+{
+    char chunk[4096];
+    size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        text.append(chunk, count);
+        if (text.size() > kLargestDataFile) {
+            problem = wxString::Format(_("larger than %zu KiB: not a card's data"), kLargestDataFile / 1024);
+            return false;
+        }
+    }
+    if (std::ferror(file)) {
+        problem = wxString(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// "-" is standard input, so that "read --json | write --from -" copies a card.
+bool readDataFile(const wxString& path, std::string& text, wxString& problem)
+{
+    if (path == "-")
+        return readAll(stdin, text, problem);
+    std::FILE* file = std::fopen(path.fn_str(), "rb");
+    if (!file) {
+        problem = wxString(std::strerror(errno));
+        return false;
+    }
+    const bool read = readAll(file, text, problem);
+    std::fclose(file);
+    return read;
+}
+
+// The file's fields under the arguments': a FIELD=VALUE on the command line wins.
+bool loadFromFile(const wxString& path, WorkshopValues& values, wxString& error)
+{
+    std::string text;
+    WorkshopValues fromFile;
+    wxString problem;
+    if (!readDataFile(path, text, problem) || !readWorkshopJson(text, fromFile, problem)) {
+        error = (path == "-" ? _("standard input") : path) + ": " + problem;
+        return false;
+    }
+    for (size_t i = 0; i < kWorkshopFieldCount; ++i)
+        if (!values[i])
+            values[i] = fromFile[i];
+    return true;
+}
+
+// Reads each written field back; false when the card does not answer.
+bool readBack(SerialPort& port, const WorkshopValues& values, std::vector<Difference>& differences)
+{
+    for (size_t i = 0; i < kWorkshopFieldCount; ++i) {
+        if (!values[i])
+            continue;
+        wxString held;
+        if (!readCardField(port, workshopFieldCode(i), held, kFieldReadTimeout, kFieldReadTries))
+            return false;
+        // Compared as the wire carries them: a character the card cannot hold went out as '?'.
+        if (valueToWire(held) != valueToWire(*values[i]))
+            differences.push_back({i, *values[i], held});
+    }
+    return true;
+}
+
+void printJson(const WorkshopValues& values, size_t written, const std::vector<Difference>* differences)
+{
+    JsonWriter json;
+    json.beginObject().key("written").beginArray();
+    for (size_t i = 0; i < written; ++i)
+        if (values[i])
+            json.value(workshopFieldName(i));
+    json.endArray();
+    if (written < kWorkshopFieldCount)
+        json.key("notAcknowledged").value(workshopFieldName(written));
+    if (differences) {
+        json.key("differences").beginArray();
+        for (const Difference& difference : *differences)
+            json.beginObject().key("field").value(workshopFieldName(difference.index))
+                .key("written").value(difference.written).key("card").value(difference.held).endObject();
+        json.endArray();
+    }
+    printText(json.endObject().text());
+}
+
+wxString differenceReport(const std::vector<Difference>& differences)
+{
+    wxString text = _("Verification failed: the card does not hold what was written.");
+    for (const Difference& difference : differences)
+        text << "\n" << wxString::Format(_("%s: written \"%s\", the card holds \"%s\""),
+                                         workshopFieldName(difference.index), difference.written, difference.held);
+    return text;
+}
+
+} // namespace
+
+int runWrite(CliContext& context, const std::vector<wxString>& arguments)
+{
+    // Everything is checked before the port is opened: a mistake never leaves half a card written.
+    WriteRequest request;
+    wxString error;
+    if (!parseArguments(arguments, request, error))
+        return usage(error);
+    if (!request.fromFile.empty() && !loadFromFile(request.fromFile, request.values, error)) {
+        reportError(error);
+        return exitFile;
+    }
+    if (std::none_of(request.values.begin(), request.values.end(), [](const auto& value) { return value.has_value(); }))
+        return usage(_("write: give FIELD=VALUE for each field to write, or --from FILE."));
+
+    com_posix port(nullptr);
+    if (const int opened = openCardPort(context, port); opened != exitSuccess)
+        return opened;
+
+    const bool json = context.options.json;
+    size_t failedAt = kWorkshopFieldCount;
+    if (!writeWorkshopFields(port, request.values, failedAt)) {
+        if (json)
+            printJson(request.values, failedAt, nullptr);
+        reportError(writeFailedMessage() + "\n"
+                    + wxString::Format(_("%s was not acknowledged: the fields before it are on the card, "
+                                         "the rest were not sent."),
+                                       workshopFieldName(failedAt)));
+        return exitCommunication;
+    }
+
+    std::vector<Difference> differences;
+    if (request.verify && !readBack(port, request.values, differences)) {
+        reportError(readFailedMessage());
+        return exitCommunication;
+    }
+    if (json)
+        printJson(request.values, kWorkshopFieldCount, request.verify ? &differences : nullptr);
+    else
+        printText(writeSucceededMessage() + "\n");
+    if (!differences.empty()) {
+        reportError(differenceReport(differences));
+        return exitVerification;
+    }
+    if (request.verify && !json)
+        printText(_("Read back: the card holds what was written.") + "\n");
+    return exitSuccess;
+}

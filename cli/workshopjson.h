@@ -1,0 +1,26 @@
+#pragma once
+// The card's data as "read --json" prints it and "write --from" takes it back, so that one
+// card's data can be copied to the next:
+//
+//     {"model":"…","serial":"…","fields":{"name":"…","address1":"…",…,"internet2":"…"}}
+//
+// The reader accepts this one shape and nothing else: whatever it is fed (a truncated
+// pipe, another program's JSON, a binary file), it answers with a message, never with a
+// half-understood card.
+
+#include "card/workshopdata.h"
+
+#include <wx/string.h>
+
+#include <array>
+#include <string>
+
+using WorkshopFields = std::array<wxString, kWorkshopFieldCount>;
+
+wxString workshopJson(const wxString& model, const wxString& serial, const WorkshopFields& fields);
+
+// Sets the values of the fields the object names; false with a message for the user when
+// the text is not that object or a value is not one the card can keep. "model" and
+// "serial" are the source card's own and may be present; they are never written. "fields"
+// may name some of the fields only: only those are written.
+bool readWorkshopJson(const std::string& utf8, WorkshopValues& values, wxString& error);

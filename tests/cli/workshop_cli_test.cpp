@@ -1,0 +1,227 @@
+// varnocfg-cli read and write, run as a technician would, against simulated cards.
+#include "tests/cli/runcli.h"
+#include "tests/firmware/updatefixture.h"
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+
+#include <array>
+
+namespace {
+
+using Fields = std::array<std::string, varnosim::kFieldCount>;
+
+std::string path(const wxString& p)
+{
+    return std::string(p.fn_str());
+}
+
+std::string utf8(const wxString& s)
+{
+    return std::string(s.utf8_str());
+}
+
+wxString contents(const wxString& file)
+{
+    wxString text;
+    wxFFile(file).ReadAll(&text, wxConvUTF8);
+    return text;
+}
+
+// On the card, values are ISO 8859-1 bytes: "\xE0" is à.
+const Fields kRossi = {"Officina \"Rossi\"", "Via Roma 1", "", "20100 Milano", "Citt\xE0 alta", "",
+                       "www.rossi.it", "info@rossi.it"};
+const Fields kOld = {"old name", "old 1", "old 2", "old 3", "old 4", "old 5", "old web 1", "old web 2"};
+
+class WorkshopCliTest : public ::testing::Test
+{
+protected:
+    CliRun run(const std::vector<std::string>& words, const wxString& input = "/dev/null")
+    {
+        return runCli(ports.folder(), words, {}, input);
+    }
+
+    varnosim::Simulator& addCard(int n, const Fields& fields, const wxString& trace = wxString())
+    {
+        varnosim::Options options;
+        for (size_t i = 0; i < fields.size(); ++i)
+            options.fields[i] = fields[i];
+        options.tracePath = path(trace);
+        return ports.addCard(n, options);
+    }
+
+    wxString write(const wxString& name, const std::string& text)
+    {
+        wxFFile(dir.file(name), "wb").Write(text.data(), text.size());
+        return dir.file(name);
+    }
+
+    // The window's settings file beside the program.
+    void settings(const wxString& text) { wxFFile(ports.folder() + "/varnocfg.ini", "w").Write(text); }
+
+    TempDir dir;
+    SimulatedPorts ports;
+};
+
+TEST_F(WorkshopCliTest, ReadPrintsTheCardAsTextAndAsJson)
+{
+    addCard(1, kRossi);
+    const CliRun text = run({"read"});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(utf8(text.out), "Model:          VARNO HT-40\n"
+                        "Serial Number:  SIM-000001\n"
+                        "name            Officina \"Rossi\"\n"
+                        "address1        Via Roma 1\n"
+                        "address2        \n"
+                        "address3        20100 Milano\n"
+                        "address4        Città alta\n"
+                        "address5        \n"
+                        "internet1       www.rossi.it\n"
+                        "internet2       info@rossi.it\n");
+
+    const CliRun json = run({"read", "--json"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(utf8(json.out), "{\"model\":\"VARNO HT-40\",\"serial\":\"SIM-000001\",\"fields\":{"
+                        "\"name\":\"Officina \\\"Rossi\\\"\",\"address1\":\"Via Roma 1\",\"address2\":\"\","
+                        "\"address3\":\"20100 Milano\",\"address4\":\"Città alta\",\"address5\":\"\","
+                        "\"internet1\":\"www.rossi.it\",\"internet2\":\"info@rossi.it\"}}\n");
+}
+
+// The configured port of the window's settings file, low 8 bits as there: 258 is COM2.
+TEST_F(WorkshopCliTest, WriteSendsOnlyTheNamedFieldsInCardOrder)
+{
+    settings("[Communication]\nCOMPort=258\n");
+    varnosim::Simulator& card = addCard(2, kOld);
+    const wxString trace = dir.file("wire.log");
+
+    const CliRun result = run({"--trace", path(trace), "write", "--verify", "address3=Nuova 3", "name=Officina Bianchi"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "Configuration data successfully sent.\nRead back: the card holds what was written.\n");
+
+    Fields expected = kOld;
+    expected[0] = "Officina Bianchi";
+    expected[3] = "Nuova 3";
+    EXPECT_EQ(card.state().fields, expected);
+    const wxString wire = contents(trace);
+    ASSERT_TRUE(wire.Contains("OF0W")) << wire;
+    EXPECT_LT(wire.Find("OF0W"), wire.Find("OF3WNuova 3"));
+    for (const char* unsent : {"OF1W", "OF2W", "OF4W", "OF5W", "OF6W", "OF7W"})
+        EXPECT_FALSE(wire.Contains(unsent)) << unsent;
+}
+
+TEST_F(WorkshopCliTest, ReadJsonPipedIntoWriteCopiesACardToTheNext)
+{
+    addCard(1, kRossi);
+    varnosim::Simulator& next = addCard(2, kOld);
+    const CliRun read = run({"read", "--json"});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    const wxString copied = write("card.json", std::string(read.out.utf8_str()));
+
+    const CliRun written = run({"--port", "2", "write", "--from", "-"}, copied);
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_EQ(next.state().fields, kRossi);
+}
+
+// The card acknowledges address3 but keeps its old value.
+TEST_F(WorkshopCliTest, VerifyReportsWhatTheCardDidNotKeep)
+{
+    varnosim::Simulator& card = addCard(1, kOld);
+    ASSERT_TRUE(card.setFaults(std::vector<std::string>{"reply=OF3W:06"}));
+    const CliRun result = run({"write", "--verify", "name=Nuova", "address3=Via Po 2"});
+    EXPECT_EQ(result.exitCode, 6);
+    EXPECT_EQ(result.out, "Configuration data successfully sent.\n");
+    EXPECT_EQ(result.err, "varnocfg-cli: Verification failed: the card does not hold what was written.\n"
+                          "address3: written \"Via Po 2\", the card holds \"old 3\"\n");
+    EXPECT_EQ(card.state().fields[0], "Nuova");
+}
+
+TEST_F(WorkshopCliTest, ABadValueOrFileIsRefusedBeforeAnythingIsSent)
+{
+    const wxString cardTrace = dir.file("card.log");
+    varnosim::Simulator& card = addCard(1, kOld, cardTrace);
+    const std::string overlong(25, 'x');
+    const std::string missing = path(dir.file("missing.json"));
+    struct
+    {
+        std::vector<std::string> words;
+        std::string file; // written to data.json when not empty
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"write", "name=" + overlong}, "", 2, "The value for name has 25 characters; the card keeps at most 24."},
+        {{"write", "model=VARNO"}, "", 2, "Unknown field \"model\""},
+        {{"write", "--verify"}, "", 2, "give FIELD=VALUE"},
+        {{"write", "--from", missing}, "", 5, "missing.json: No such file or directory"},
+        {{"write", "--from", "data.json"}, "", 5, "data.json: empty"},
+        {{"write", "--from", "data.json"}, "\xFF\xFE{}", 5, "data.json: not UTF-8 text"},
+        {{"write", "--from", "data.json"}, "[\"name\"]", 5, "data.json: line 1, column 1: expected \"{\""},
+        {{"write", "--from", "data.json"}, "{\"fields\":{\"name\":\"A\"", 5, "line 1, column 22: expected \"}\""},
+        {{"write", "--from", "data.json"}, "{\"fields\":{\"name\":1}}", 5, "column 19: expected a string"},
+        {{"write", "--from", "data.json"}, "{\"fields\":{\"name\":\"" + overlong + "\"}}", 5, "has 25 characters"},
+        {{"write", "--from", "data.json"}, "{\"fields\":{\"colour\":\"red\"}}", 5, "Unknown field \"colour\""},
+        {{"write", "--from", "data.json"}, "{\"fields\":{\"name=address1\":\"x\"}}", 5, "unknown member \"name=address1\""},
+        {{"write", "--from", "data.json"}, "{\"fields\":{\"name\":\"a\",\"name\":\"b\"}}", 5, "\"name\" appears twice"},
+        {{"write", "--from", "data.json"}, "{\"fields\":{\"name\":\"\\ud800\"}}", 5, "column 20: a broken escape inside a string"},
+        {{"write", "--from", "data.json"}, "{\"fields\":{}}", 5, "names no field"},
+        {{"write", "--from", "data.json"}, "{\"fields\":{\"name\":\"a\"}} {}", 5, "more text after the end"},
+        {{"write", "--from", "data.json"}, "{\"model\":\"x\"}", 5, "no member \"fields\""},
+    };
+    for (auto& c : cases) {
+        if (c.words.back() == "data.json") {
+            c.words.back() = path(dir.file("data.json"));
+            write("data.json", c.file);
+        }
+        const CliRun result = run(c.words);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.message;
+        EXPECT_TRUE(result.err.Contains(wxString::FromUTF8(c.message))) << result.err;
+    }
+    EXPECT_EQ(card.state().fields, kOld);
+    const wxString seen = contents(cardTrace);
+    EXPECT_FALSE(seen.Contains("opened the port")) << seen;
+    EXPECT_FALSE(seen.Contains("  rx ")) << seen;
+}
+
+TEST_F(WorkshopCliTest, NoCardOrNoPortGivesTheWindowsTextAndItsExitCode)
+{
+    // A card switched off: the adapter is there, nothing answers.
+    addCard(4, kOld).setFaults(std::vector<std::string>{"silent"});
+    const char* const notAvailable = "Error connecting to the electronic card!\nCommunication port not available.\n"
+                                     "COM5 cannot be opened";
+    struct
+    {
+        std::vector<std::string> words;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"--port", "4", "read"}, 4,
+         "Error connecting to the electronic card!\nCheck that the card is powered on and connected to the serial cable."},
+        {{"--port", "4", "write", "address2=x"}, 4,
+         "Error sending data to the electronic card!\nCheck that the card is powered on and connected to the serial "
+         "cable.\naddress2 was not acknowledged"},
+        {{"--port", "5", "read"}, 3, notAvailable},
+        {{"--port", "5", "write", "name=x"}, 3, notAvailable},
+    };
+    for (const auto& c : cases) {
+        const CliRun result = run(c.words);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.message;
+        EXPECT_TRUE(result.err.StartsWith(wxString("varnocfg-cli: ") + c.message)) << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out;
+    }
+}
+
+// The language the technician chose in the window, without being asked again.
+TEST_F(WorkshopCliTest, FailuresSpeakTheStoredLanguage)
+{
+    wxFileName::Mkdir(ports.folder() + "/locales/it", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    ASSERT_TRUE(wxCopyFile(wxString(VARNOCFG_CATALOGUE_DIR) + "/it/varnocfg.mo",
+                           ports.folder() + "/locales/it/varnocfg.mo"));
+    settings("[UserInterface]\nLanguage=108\n");
+
+    const CliRun result = run({"--port", "5", "read"});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_TRUE(result.err.StartsWith("varnocfg-cli: Errore di connessione con la scheda elettronica!\n"
+                                      "Porta di comunicazione non disponibile.\n"))
+        << result.err;
+}
+
+} // namespace
