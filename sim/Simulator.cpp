@@ -265,7 +265,8 @@ Clock::time_point Simulator::Impl::nextDeadline() const
     Clock::time_point deadline = Clock::time_point::max();
     if (!outgoing.empty() && !blocked) {
         const Outgoing& o = outgoing.front();
-        deadline = options.paced && !o.hangup ? std::max(o.at, txLineFree) : o.at;
+        // Paced, the next byte is due when its stop bit has gone over the line.
+        deadline = options.paced && !o.hangup ? std::max(o.at, txLineFree) + timing::byteTime(o.baud) : o.at;
     }
     if (changed)
         deadline = std::min(deadline, lastRequest + kSaveAfterQuiet);
@@ -343,10 +344,13 @@ void Simulator::Impl::handle(const Request& request, Responder& responder, Clock
         response.bytes = verdict.shape(std::move(response.bytes), response.frame);
         changed = changed || response.changed;
     }
-    trace.line(heard + " -> " + response.meaning);
     Clock::time_point at = start + std::chrono::milliseconds(verdict.delayMs);
-    if (options.paced)
+    std::string busy;
+    if (options.paced) {
         at += response.work;
+        busy = ", card busy " + std::to_string(response.work.count()) + " us";
+    }
+    trace.line(heard + " -> " + response.meaning + busy);
     cardFree = at;
     if (!response.bytes.empty())
         outgoing.push_back({at, std::move(response.bytes), 0, speed, false});
@@ -362,6 +366,17 @@ void Simulator::Impl::emitDue(Clock::time_point now)
             hangUp();
             return;
         }
+        std::size_t count = o.bytes.size() - o.sent;
+        const microseconds byteTime = timing::byteTime(o.baud);
+        Clock::time_point first = o.at;
+        if (options.paced) {
+            // A byte reaches the program once its last bit has arrived, not as it starts.
+            first = std::max(o.at, txLineFree);
+            if (now < first + byteTime)
+                return;
+            const auto due = static_cast<std::size_t>((now - first) / byteTime);
+            count = std::min(count, due);
+        }
         if (o.sent == 0) {
             // A reply meant for one speed is garbage at another: the program changed its line
             // while the card was still busy.
@@ -371,16 +386,6 @@ void Simulator::Impl::emitDue(Clock::time_point now)
                 continue;
             }
             trace.line("tx " + shortHex(o.bytes));
-        }
-        std::size_t count = o.bytes.size() - o.sent;
-        const microseconds byteTime = timing::byteTime(o.baud);
-        Clock::time_point first = o.at;
-        if (options.paced) {
-            first = std::max(o.at, txLineFree);
-            if (first > now)
-                return;
-            const auto due = static_cast<std::size_t>((now - first) / byteTime) + 1;
-            count = std::min(count, due);
         }
         const ssize_t written = ::write(pty.master(), o.bytes.data() + o.sent, count);
         if (written < 0 && errno == EAGAIN) {
@@ -433,9 +438,13 @@ void Simulator::Impl::hangUp()
 
 void Simulator::Impl::saveIfChanged()
 {
-    if (!changed || options.statePath.empty())
+    // Without a state file there is nothing to wait for: a pending save would keep the
+    // next deadline in the past and the thread spinning.
+    if (!changed)
         return;
     changed = false;
+    if (options.statePath.empty())
+        return;
     std::string error;
     if (!saveState(options.statePath, card, error)) {
         trace.line("state not saved: " + error);

@@ -1,6 +1,7 @@
 #pragma once
 // The wire trace: one line per event, seconds since the simulator started, then what the
-// card saw ("rx") or sent ("tx") in hex and what it meant.
+// card saw ("rx") or sent ("tx") in hex and what it meant. With real timing a request's line
+// ends with the time the card works on it before its reply starts: ", card busy N us".
 #include <chrono>
 #include <cstdio>
 #include <string>

@@ -26,7 +26,7 @@ TEST_F(SimTest, PacedRepliesTakeTheLineTimeAndTheCardsWork)
     openPort(2400);
     Bytes reply;
     // 6 bytes in, 13 out at 2400 bit/s (4.17 ms a byte), 10 ms to answer: at least 89 ms.
-    EXPECT_GE(millisecondsFor(*port, frameOf("MDLR"), 13, reply), 85);
+    EXPECT_GE(millisecondsFor(*port, frameOf("MDLR"), 13, reply), 89);
     EXPECT_BYTES(reply, frameOf("VARNO HT-40"));
 
     port->setSpeed(38400);

@@ -1,0 +1,30 @@
+#pragma once
+// The measurements of ./run bench. Each returns false with a reason when it could not run.
+#include <cstddef>
+#include <string>
+
+// A firmware update through varnocfg-cli against a paced simulated card.
+struct UpdateFigures
+{
+    double wallSeconds = 0;
+    double limitSeconds = 0;
+    double cpuSeconds = 0;
+};
+bool benchUpdate(std::size_t imageSize, UpdateFigures& figures, std::string& why);
+
+// The peak memory of varnocfg-cli updating a file with an image of this size on an
+// unpaced card, and the size of that file.
+bool benchUpdateMemory(std::size_t imageSize, long& maxRssKiB, std::size_t& fileSize, std::string& why);
+
+// Reading, then writing, all workshop fields through the core at 2400 bit/s.
+struct FieldFigures
+{
+    double readSeconds = 0;
+    double readLimit = 0;
+    double writeSeconds = 0;
+    double writeLimit = 0;
+};
+bool benchWorkshopFields(FieldFigures& figures, std::string& why);
+
+// From starting varnocfg to its main window on the screen (needs a display).
+bool benchStartup(double& seconds, std::string& why);

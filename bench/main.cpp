@@ -1,0 +1,101 @@
+// ./run bench: ratios measured in one run, each against its goal. Absolute times on a
+// shared machine mean little; a time divided by what the line itself needs does not.
+#include "bench/benches.h"
+
+#include <wx/init.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kUpdateImage = 32 * 1024;
+constexpr std::size_t kLargestFile = 1024 * 1024;
+
+struct Table
+{
+    bool allMet = true;
+
+    void heading()
+    {
+        std::printf("%-52s %12s %8s  %s\n", "measure", "figure", "goal", "");
+    }
+    // A ratio with a goal at most this high, or with none.
+    void ratio(const std::string& what, double value, std::optional<double> goal, const std::string& detail)
+    {
+        const bool met = !goal || value <= *goal;
+        allMet = allMet && met;
+        char goalText[16] = "-";
+        if (goal)
+            std::snprintf(goalText, sizeof goalText, "<= %.2f", *goal);
+        std::printf("%-52s %12.3f %8s  %-4s %s\n", what.c_str(), value, goalText, goal ? (met ? "PASS" : "MISS") : "",
+                    detail.c_str());
+    }
+    void failed(const std::string& what, const std::string& why)
+    {
+        allMet = false;
+        std::printf("%-52s %12s %8s  %-4s %s\n", what.c_str(), "-", "", "FAIL", why.c_str());
+    }
+};
+
+std::string seconds(const char* label, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %.3f s", label, value);
+    return text;
+}
+
+} // namespace
+
+int main()
+{
+    wxInitializer wx;
+    Table table;
+    table.heading();
+    std::string why;
+
+    UpdateFigures update;
+    if (benchUpdate(kUpdateImage, update, why)) {
+        table.ratio("update 32 KiB at 38400 bit/s: time / line limit", update.wallSeconds / update.limitSeconds, 1.03,
+                    seconds("took", update.wallSeconds) + ", " + seconds("limit", update.limitSeconds));
+        table.ratio("update 32 KiB: CPU time / wall time", update.cpuSeconds / update.wallSeconds, 0.02,
+                    seconds("CPU", update.cpuSeconds));
+    } else {
+        table.failed("update 32 KiB at 38400 bit/s", why);
+    }
+
+    FieldFigures fields;
+    if (benchWorkshopFields(fields, why)) {
+        table.ratio("read all workshop fields at 2400 bit/s: / limit", fields.readSeconds / fields.readLimit, 1.05,
+                    seconds("took", fields.readSeconds) + ", " + seconds("limit", fields.readLimit));
+        table.ratio("write all workshop fields at 2400 bit/s: / limit", fields.writeSeconds / fields.writeLimit, 1.05,
+                    seconds("took", fields.writeSeconds) + ", " + seconds("limit", fields.writeLimit));
+    } else {
+        table.failed("workshop fields at 2400 bit/s", why);
+    }
+
+    double startup = 0;
+    if (benchStartup(startup, why))
+        table.ratio("GUI start to main window shown, seconds", startup, std::nullopt, "under Xvfb");
+    else
+        table.failed("GUI start to main window shown", why);
+
+    // The largest file the loader takes is 1 MiB; its header and CRC need a few bytes.
+    long smallRss = 0;
+    long largeRss = 0;
+    std::size_t smallFile = 0;
+    std::size_t largeFile = 0;
+    if (benchUpdateMemory(kUpdateImage, smallRss, smallFile, why)
+        && benchUpdateMemory(kLargestFile - 1024, largeRss, largeFile, why)) {
+        const double peak = static_cast<double>(largeRss) * 1024;
+        table.ratio("update of a 1 MiB file: peak memory / file size", peak / static_cast<double>(largeFile),
+                    std::nullopt, "peak " + std::to_string(largeRss / 1024) + " MiB");
+        table.ratio("  growth over a 32 KiB file / size difference",
+                    (peak - static_cast<double>(smallRss) * 1024) / static_cast<double>(largeFile - smallFile),
+                    std::nullopt, "copies of the file held");
+    } else {
+        table.failed("update of a 1 MiB file: peak memory", why);
+    }
+    return table.allMet ? 0 : 1;
+}
