@@ -7,7 +7,10 @@
 
 wxFileConfig* openSettingsFile(const wxString& settingsPath)
 {
-    const wxString appName = wxTheApp ? wxTheApp->GetAppName() : wxString();
+    // Through the console base: wxTheApp is typed as the GUI application in these headers,
+    // which the console-only programs do not link.
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    const wxString appName = app ? app->GetAppName() : wxString();
     return new wxFileConfig(appName, wxEmptyString, settingsPath, wxEmptyString,
                             wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
 }

@@ -55,6 +55,15 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_wire;
     }
+    // The test side reaches the script's state through this, never directly: the peer
+    // thread answers frames with it at any time, and the pseudo-terminal between them
+    // orders the two only as far as the kernel is concerned, not for the program.
+    template <typename Access>
+    void withScript(Access access)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        access();
+    }
 
 private:
     void run()

@@ -52,7 +52,7 @@ TEST_F(WorkshopDataTest, ReadsIdentificationThenTheEightFieldsInCardOrder)
 
 TEST_F(WorkshopDataTest, ReadStopsAtTheFirstFieldNotAnswered)
 {
-    card.silentFrom = "OF3";
+    peerCard.withScript([&] { card.silentFrom = "OF3"; });
     Recorded got;
     EXPECT_FALSE(readWorkshopFields(port, got));
     EXPECT_EQ(got.model, "HT-900");
@@ -80,15 +80,17 @@ TEST_F(WorkshopDataTest, WritesTheGivenFieldsThenReadsThemBack)
 
 TEST_F(WorkshopDataTest, WriteStopsAtTheFirstFieldNotAcknowledged)
 {
-    card.silentFrom = "OF5";
+    peerCard.withScript([&] { card.silentFrom = "OF5"; });
     WorkshopValues values;
     for (size_t i = 0; i < kWorkshopFieldCount; ++i)
         values[i] = wxString::Format("new %zu", i);
     size_t failedAt = 99;
     EXPECT_FALSE(writeWorkshopFields(port, values, failedAt));
     EXPECT_EQ(failedAt, 5U);
-    EXPECT_EQ(card.fields["OF4"], "new 4");
-    EXPECT_EQ(card.fields["OF5"], "Fax 02 654321");
+    peerCard.withScript([&] {
+        EXPECT_EQ(card.fields["OF4"], "new 4");
+        EXPECT_EQ(card.fields["OF5"], "Fax 02 654321");
+    });
     EXPECT_EQ(peerCard.frames().size(), 5U + 3U);
 }
 

@@ -107,8 +107,10 @@ TEST_F(WorkshopTest, ReadFailureKeepsWhatCameBeforeIt)
     start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.silentFrom);
-        card.silent = false;
-        card.silentFrom = c.silentFrom;
+        peerCard.withScript([&] {
+            card.silent = false;
+            card.silentFrom = c.silentFrom;
+        });
         m_window->m_txtModel->SetLabel("");
         fillFields("old");
         m_window->m_btnSave->Enable(c.saveBefore);
@@ -142,13 +144,15 @@ TEST_F(WorkshopTest, WriteSendsAllEightFieldsInCardOrder)
 {
     start();
     fillFields("new");
-    card.naks["OF2"] = 2;
+    peerCard.withScript([&] { card.naks["OF2"] = 2; });
     m_window->m_btnWrite->Enable(true);
     wxTEST_DIALOG(click(m_window->m_btnWrite),
                   ExpectMessageBox("Configuration data successfully sent.", "Uploading data to VARNO card",
                                    wxOK | wxCENTRE | wxICON_INFORMATION));
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(card.fields["OF" + std::to_string(i)], "new " + std::to_string(i));
+    peerCard.withScript([&] {
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(card.fields["OF" + std::to_string(i)], "new " + std::to_string(i));
+    });
     EXPECT_FALSE(m_window->m_btnWrite->IsEnabled());
     EXPECT_EQ(m_window->m_port->notifyOnReceive, 1);
     expectIdle();
@@ -158,12 +162,14 @@ TEST_F(WorkshopTest, WriteFailureLeavesTheEarlierFieldsWritten)
 {
     start();
     fillFields("new");
-    card.silentFrom = "OF5";
+    peerCard.withScript([&] { card.silentFrom = "OF5"; });
     const wxString statusBefore = status(0);
     wxTEST_DIALOG(click(m_window->m_btnWrite),
                   ExpectMessageBox(kWriteFailure, "Communication error", wxOK | wxCENTRE | wxICON_ERROR));
-    EXPECT_EQ(card.fields["OF4"], "new 4");
-    EXPECT_EQ(card.fields["OF5"], "Fax 02 654321");
+    peerCard.withScript([&] {
+        EXPECT_EQ(card.fields["OF4"], "new 4");
+        EXPECT_EQ(card.fields["OF5"], "Fax 02 654321");
+    });
     EXPECT_EQ(peerCard.frames().size(), 5U + 3U);
     EXPECT_TRUE(m_window->m_btnWrite->IsEnabled());
     EXPECT_EQ(status(0), statusBefore);

@@ -24,7 +24,9 @@ public:
     // Handles what has been queued so far and answers the byte counts of all events seen.
     const std::vector<uint32_t>& seen()
     {
-        wxTheApp->ProcessPendingEvents();
+        // The console application these tests run under is no wxApp, which wxTheApp
+        // would claim it to be.
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
         return m_byteCounts;
     }
 
