@@ -12,8 +12,6 @@ public:
     bool OnInit() override;
     int OnExit() override;
 
-    const wxString& settingsPath() const { return m_settingsPath; }
-
 private:
     // Owned; lives from OnInit to OnExit, so that its locale outlives every window.
     LanguageManager* m_languageManager = nullptr;

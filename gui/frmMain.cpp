@@ -61,6 +61,13 @@ void frmMain::OnExitMenu(wxCommandEvent&)
     Close(true);
 }
 
+void frmMain::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_menubar->EnableTop(0, !busy);
+    m_menubar->EnableTop(1, !busy);
+}
+
 void frmMain::OnPageChanging(wxNotebookEvent& event)
 {
     if (m_busy)

@@ -28,8 +28,6 @@ public:
     frmMain(mainApp* app, wxWindow* parent, LanguageManager* languageManager, const wxString& settingsPath);
     ~frmMain() override;
 
-    bool isBusy() const { return m_busy; }
-
     // Reads the configured port, creates the window's port and opens it for the card.
     void initCommPort();
 
@@ -53,7 +51,7 @@ protected:
     // Reads model, serial number and the eight workshop fields into the page and reports
     // the outcome in the status bar and, on failure, a message box.
     bool readWorkshopData();
-    // Marks a card operation as running: closing and page changes are refused and the
+    // Marks a card or firmware operation as running: closing and page changes are refused and the
     // "Setup" and "Help" menus are off until it ends.
     void setBusy(bool busy);
     // The workshop field at card position 0 (name) to 7 (internet line 2).

@@ -85,16 +85,12 @@ void frmMain::OnUpdateFirmware(wxCommandEvent&)
     wxBusyCursor busy;
     m_filePicker->Enable(false);
     m_btnUpdate->Enable(false);
-    m_menubar->EnableTop(0, false);
-    m_menubar->EnableTop(1, false);
-    m_busy = true;
+    setBusy(true);
 
     FirmwarePage page(this, m_listLog, m_statusBar, m_gauge);
     updateFirmware(*m_port, *m_firmwareHeader, page);
 
-    m_busy = false;
+    setBusy(false);
     m_filePicker->Enable(true);
     m_btnUpdate->Enable(true);
-    m_menubar->EnableTop(0, true);
-    m_menubar->EnableTop(1, true);
 }

@@ -71,13 +71,6 @@ wxTextCtrl* frmMain::workshopField(size_t index)
     return dynamic_cast<wxTextCtrl*>(FindWindow(ID_EDIT_NAME + static_cast<int>(index)));
 }
 
-void frmMain::setBusy(bool busy)
-{
-    m_busy = busy;
-    m_menubar->EnableTop(0, !busy);
-    m_menubar->EnableTop(1, !busy);
-}
-
 bool frmMain::readWorkshopData()
 {
     if (!m_port || !m_port->isOpen()) {
