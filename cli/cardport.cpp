@@ -5,7 +5,6 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/output.h"
-#include "serial/com_posix.h"
 #include "serial/portnames.h"
 
 #include <wx/fileconf.h>
@@ -29,7 +28,7 @@ PortChoice configuredPort()
 
 } // namespace
 
-int openCardPort(const CliContext& context, com_posix& port)
+int openCardPort(const CliContext& context, PlatformPort& port)
 {
     const PortChoice chosen = context.options.port.given() ? context.options.port : configuredPort();
     port.setTrace(context.trace);

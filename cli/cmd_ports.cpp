@@ -4,6 +4,7 @@
 #include "cli/help.h"
 #include "cli/json.h"
 #include "cli/output.h"
+#include "serial/devicefiles.h"
 #include "serial/portnames.h"
 #include "serial/portstatus.h"
 
@@ -11,8 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -80,6 +79,8 @@ wxString explanation(const PortStatus& status)
     case PortState::noHardware:
         return _("no such device: the device node exists, but no adapter or UART answers behind it");
     case PortState::busy:
+        if (!status.holdersVisible)
+            return _("in use by another program");
         if (status.users.empty())
             return _("held by another process, which this user cannot see (root can)");
         return wxString::Format(_("held by another process: %s"), processList(status.users));
@@ -90,18 +91,14 @@ wxString explanation(const PortStatus& status)
     case PortState::failed:
         break;
     }
-    return wxString::Format(_("cannot be opened: %s"), wxString(std::strerror(status.error)));
+    return wxString::Format(_("cannot be opened: %s"), status.errorText);
 }
 
 wxString deviceColumn(const PortStatus& status)
 {
-    return status.linkTarget.empty() ? status.device : status.device + " -> " + status.linkTarget;
-}
-
-bool exists(const wxString& path)
-{
-    struct stat info{};
-    return lstat(path.fn_str(), &info) == 0;
+    const wxString device =
+        status.linkTarget.empty() ? status.device : status.device + " -> " + status.linkTarget;
+    return status.description.empty() ? device : device + " (" + status.description + ")";
 }
 
 bool fromPortsFolder(const wxString& device)
@@ -122,6 +119,7 @@ void printJson(const std::vector<Listed>& listed, int hidden)
         json.key("name").value(entry.name);
         json.key("device").value(entry.status.device);
         json.key("linkTarget").value(entry.status.linkTarget);
+        json.key("description").value(entry.status.description);
         json.key("usable").value(entry.status.state == PortState::usable);
         json.key("state").value(stateName(entry.status.state));
         json.key("reason").value(explanation(entry.status));
@@ -190,7 +188,7 @@ int runPorts(CliContext& context, const std::vector<wxString>& arguments)
         for (int n = 1; n <= 254; ++n) {
             const uint8_t number = static_cast<uint8_t>(n);
             const wxString device = devicePathForPort(number);
-            if (!exists(device))
+            if (!deviceEntryExists(device))
                 continue;
             PortStatus status = probeDevice(device, users);
             if (status.state == PortState::noHardware && !all && !fromPortsFolder(device)) {

@@ -7,7 +7,7 @@
 #include "cli/help.h"
 #include "cli/output.h"
 #include "cli/workshopjson.h"
-#include "serial/com_posix.h"
+#include "serial/platformport.h"
 
 #include <wx/intl.h>
 
@@ -76,7 +76,7 @@ int runRead(CliContext& context, const std::vector<wxString>& arguments)
         reportError(wxString::Format(_("read: unknown argument \"%s\"."), arguments.front()) + " " + helpHint());
         return exitUsage;
     }
-    com_posix port(nullptr);
+    PlatformPort port(nullptr);
     if (const int opened = openCardPort(context, port); opened != exitSuccess)
         return opened;
 

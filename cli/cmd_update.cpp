@@ -9,14 +9,14 @@
 #include "cli/output.h"
 #include "firmware/firmwareloader.h"
 #include "firmware/updatesequence.h"
-#include "serial/com_posix.h"
+#include "serial/devicefiles.h"
+#include "serial/platformport.h"
 #include "serial/portnames.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
-#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -33,20 +33,12 @@ const char* outcomeName(UpdateOutcome outcome)
     return "updated";
 }
 
-wxString realPath(const wxString& path)
-{
-    char* real = realpath(path.fn_str(), nullptr);
-    const wxString resolved = real ? wxString(real) : wxString();
-    free(real);
-    return resolved;
-}
-
 // The update tries ports by number: a device given by path must be one of them.
 bool portNumberOfDevice(const wxString& path, uint8_t& number)
 {
-    const wxString target = realPath(path);
+    const wxString target = resolvedDevicePath(path);
     for (int n = 1; n <= 255 && !target.empty(); ++n) {
-        if (realPath(devicePathForPort(static_cast<uint8_t>(n))) == target) {
+        if (resolvedDevicePath(devicePathForPort(static_cast<uint8_t>(n))) == target) {
             number = static_cast<uint8_t>(n);
             return true;
         }
@@ -60,7 +52,7 @@ int exitCodeOf(UpdateOutcome outcome, const PortRange& ports, bool onePort)
     case UpdateOutcome::Updated:
         return exitSuccess;
     case UpdateOutcome::NoBootloader:
-        if (onePort && !com_posix(nullptr).portExists(ports.first)) {
+        if (onePort && !PlatformPort(nullptr).portExists(ports.first)) {
             reportError(wxString::Format(_("COM%d cannot be opened; \"varnocfg-cli ports\" tells why."),
                                          int(ports.first)));
             return exitPort;
@@ -131,7 +123,7 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
                                                                : FirmwarePrinter::Mode::Lines;
     FirmwarePrinter printer(mode);
     printer.setImage(header->imageSize(), header->pageSize());
-    com_posix port(nullptr);
+    PlatformPort port(nullptr);
     port.setTrace(context.trace);
     const UpdateOutcome outcome = updateFirmware(port, *header, printer, ports);
     printer.finish();

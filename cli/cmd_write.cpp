@@ -10,7 +10,7 @@
 #include "cli/json.h"
 #include "cli/output.h"
 #include "cli/workshopjson.h"
-#include "serial/com_posix.h"
+#include "serial/platformport.h"
 
 #include <wx/intl.h>
 
@@ -179,7 +179,7 @@ int runWrite(CliContext& context, const std::vector<wxString>& arguments)
     if (std::none_of(request.values.begin(), request.values.end(), [](const auto& value) { return value.has_value(); }))
         return usage(_("write: give FIELD=VALUE for each field to write, or --from FILE."));
 
-    com_posix port(nullptr);
+    PlatformPort port(nullptr);
     if (const int opened = openCardPort(context, port); opened != exitSuccess)
         return opened;
 

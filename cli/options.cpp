@@ -22,9 +22,11 @@ bool parsePort(const wxString& text, PortChoice& port, wxString& error)
         port.path = text;
         return true;
     }
+    // N, COMN, or Windows' own name for it, \\.\COMN.
     wxString digits = text;
-    if (text.Upper().StartsWith("COM"))
-        digits = text.Mid(3);
+    digits.StartsWith("\\\\.\\", &digits);
+    if (digits.Upper().StartsWith("COM"))
+        digits = digits.Mid(3);
     unsigned long number = 0;
     if (!digits.ToULong(&number) || number < 1 || number > 255) {
         error = wxString::Format(_("--port takes a COM number from 1 to 255 or a device path, "

@@ -1,6 +1,6 @@
 #include "gui/dlgSetupCOMClass.h"
 
-#include "serial/com_posix.h"
+#include "serial/platformport.h"
 #include "serial/portnames.h"
 
 #include <wx/intl.h>
@@ -20,7 +20,7 @@ void dlgSetupCOMClass::OnDialogClose(wxCloseEvent&)
 void dlgSetupCOMClass::OnDialogInit(wxInitDialogEvent&)
 {
     // A probe only: never opened, so it starts no watcher and posts nothing.
-    com_posix probe(this);
+    PlatformPort probe(this);
     m_portNumbers.clear();
     for (int port = 1; port <= 254; ++port) {
         if (!probe.portExists(static_cast<uint8_t>(port)))

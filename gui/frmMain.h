@@ -5,7 +5,7 @@
 
 #include "firmware/firmwareheader.h"
 #include "gui/frmMainClass.h"
-#include "serial/com_posix.h"
+#include "serial/platformport.h"
 #include "serial/commevent.h"
 
 #include <wx/string.h>
@@ -76,7 +76,7 @@ protected:
     bool m_busy;
     // Declared last so it goes first: the port (and its watcher, which posts to this
     // window) is closed before anything else of the window is released.
-    std::unique_ptr<com_posix> m_port;
+    std::unique_ptr<PlatformPort> m_port;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -5,7 +5,7 @@
 
 #include "app/settings.h"
 #include "gui/dlgSetupCOMClass.h"
-#include "serial/com_posix.h"
+#include "serial/platformport.h"
 #include "serial/drain.h"
 
 #include <wx/fileconf.h>
@@ -39,7 +39,7 @@ void frmMain::initCommPort()
         // The setting is an int; the port number keeps its low 8 bits, so 257 is COM1.
         m_portNumber = static_cast<uint8_t>(settings->ReadLong(wxT("COMPort"), 1));
     }
-    m_port = std::make_unique<com_posix>(this);
+    m_port = std::make_unique<PlatformPort>(this);
     openCommPort(m_portNumber, kCardBaudRate, 8, 0, 0, 0);
 }
 

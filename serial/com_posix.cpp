@@ -1,9 +1,9 @@
 #include "serial/com_posix.h"
 
-#include "serial/commevent.h"
 #include "serial/exclusiveopen.h"
 #include "serial/linesettings.h"
 #include "serial/portnames.h"
+#include "serial/ringports.h"
 #include "serial/ticks.h"
 #include "serial/trace.h"
 
@@ -18,14 +18,6 @@ namespace {
 
 constexpr int interByteTimeout = 20;
 constexpr uint32_t writeTimeout = 1000;
-constexpr uint8_t STX = 0x02;
-constexpr uint8_t ETX = 0x03;
-
-const char* parityLetter(uint8_t parity)
-{
-    static const char* const letters[] = {"N", "O", "E", "M", "S"};
-    return parity < 5 ? letters[parity] : "?";
-}
 
 } // namespace
 
@@ -85,39 +77,24 @@ bool com_posix::openDevice(const wxString& device, uint32_t baudRate, uint8_t da
     portHandle = fd;
     stopEvent = stop;
     if (trace)
-        trace->note(wxString::Format("open %s %u %d%s%s", device, baudRate, int(dataBits),
-                                     parityLetter(parity),
-                                     stopBits == 0 ? "1" : stopBits == 1 ? "1.5" : "2"));
+        trace->note(openingNote(device, baudRate, dataBits, parity, stopBits));
     return true;
 }
 
 bool com_posix::readByte(uint8_t& byte, uint32_t timeout)
 {
-    if (rx.waitForData(timeout) && rx.take(byte))
-        return true;
-    byte = 0;
-    return false;
+    return readRingByte(rx, byte, timeout);
 }
 
 uint8_t com_posix::takeByte()
 {
-    uint8_t byte = 0;
-    rx.take(byte);
-    return byte;
+    return takeRingByte(rx);
 }
 
 uint16_t com_posix::readBytes(uint8_t* destination, uint16_t capacity, uint16_t count,
                               uint32_t timeout)
 {
-    const Deadline deadline(timeout);
-    uint16_t stored = 0;
-    while (!deadline.expired() && stored < count && stored < capacity) {
-        if (rx.take(destination[stored]))
-            ++stored;
-        else if (!rx.waitForData(deadline.remaining()) && rx.hungUp())
-            break;
-    }
-    return stored;
+    return readRingBytes(rx, destination, capacity, count, timeout);
 }
 
 bool com_posix::writeBytes(const uint8_t* data, int32_t length)
@@ -161,9 +138,7 @@ bool com_posix::writeByte(uint8_t byte)
 
 bool com_posix::writeFrame(const uint8_t* data, int32_t length)
 {
-    writeByte(STX);
-    writeBytes(data, length);
-    return writeByte(ETX);
+    return writeFramed(*this, data, length);
 }
 
 bool com_posix::purge()
@@ -196,12 +171,7 @@ bool com_posix::closePort()
 
 void com_posix::completeRead(uint32_t byteCount)
 {
-    const uint8_t threshold = notifyOnReceive;
-    if (byteCount == 0 || threshold == 0 || byteCount < threshold || !notifyWindow)
-        return;
-    auto* event = new wxCommEvent(wxEVT_COMM_RECEIVE, 0);
-    event->byteCount = byteCount;
-    wxQueueEvent(notifyWindow, event);
+    notifyCompletedRead(notifyWindow, notifyOnReceive, byteCount);
 }
 
 void com_posix::receiveWatcher(int device, int stop)

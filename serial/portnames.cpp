@@ -4,12 +4,6 @@
 
 namespace {
 
-wxString& storedProgramFolder()
-{
-    static wxString folder;
-    return folder;
-}
-
 wxString defaultDevice(uint8_t port)
 {
     if (port <= 4)
@@ -22,16 +16,6 @@ wxString defaultDevice(uint8_t port)
 }
 
 } // namespace
-
-void setProgramFolder(const wxString& folder)
-{
-    storedProgramFolder() = folder;
-}
-
-const wxString& programFolder()
-{
-    return storedProgramFolder();
-}
 
 wxString devicePathForPort(uint8_t port, const wxString& folder)
 {

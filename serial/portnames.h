@@ -7,6 +7,7 @@
 //   COM13-COM16  /dev/ttyACM0-3    USB CDC adapters
 //   COM17 and up /dev/ttyS4 and up
 // so a scan of COM1-COM16 reaches the usual USB adapters. Port 0 maps to nothing.
+// On Windows port N is \\.\COMN, the name the system gives it; there is no ports/ folder.
 
 #include <wx/string.h>
 

@@ -3,6 +3,7 @@
 #include "serial/exclusiveopen.h"
 
 #include <cerrno>
+#include <cstring>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -82,6 +83,7 @@ PortStatus probeDevice(const wxString& device, const DeviceUsers& users)
         status.state = PortState::usable;
     } else {
         status.error = errno;
+        status.errorText = wxString(std::strerror(status.error));
         status.state = stateFor(status.error);
     }
     status.users = users.of(device);

@@ -24,7 +24,10 @@ struct PortStatus
     wxString device;                  // the path the port maps to
     wxString linkTarget;              // where device points when it is a symbolic link
     PortState state = PortState::failed;
-    int error = 0;                    // errno of the refused open
+    int error = 0;                    // the system's code for the refused open (errno)
+    wxString errorText;               // ... in the system's words
+    wxString description;             // the system's name for the device, where it gives one
+    bool holdersVisible = true;       // whether the system can name other holders at all
     std::vector<DeviceUser> users;    // other processes with the device open, as far as visible
     wxString group;                   // permission denied: the group owning the device
     bool groupMayReadWrite = false;   // ... and whether joining it would grant access

@@ -78,6 +78,7 @@ TEST_F(CliTest, PortsTellsWhichPortCanBeOpened)
 
     EXPECT_EQ(run({"--port", "1", "ports"}).exitCode, 0);
     EXPECT_EQ(run({"ports", "--port", "COM1"}).exitCode, 0);
+    EXPECT_EQ(run({"ports", "--port", "\\\\.\\COM1"}).exitCode, 0);
     EXPECT_EQ(run({"--port", std::string(peer.slave().fn_str()), "ports"}).exitCode, 0);
 }
 

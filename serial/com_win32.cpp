@@ -1,0 +1,323 @@
+#include "serial/com_win32.h"
+
+#include "serial/portnames.h"
+#include "serial/ringports.h"
+#include "serial/trace.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr DWORD interByteTimeout = 20;
+constexpr DWORD writeTimeout = 1000;
+// A driver whose event wait keeps completing with nothing to read must not spin the
+// watcher; a failed wait is retried after the same pause.
+constexpr DWORD emptyCompletionPause = 5;
+
+HANDLE handleOf(int portHandle)
+{
+    return LongToHandle(portHandle);
+}
+
+void closeIfSet(void*& handle)
+{
+    if (handle)
+        CloseHandle(handle);
+    handle = nullptr;
+}
+
+// Ends an overlapped operation still in progress, so that the record and the buffer it
+// writes into may go away. Answers the bytes it transferred.
+DWORD cancelAndSettle(HANDLE device, OVERLAPPED& operation)
+{
+    CancelIoEx(device, &operation);
+    DWORD transferred = 0;
+    GetOverlappedResult(device, &operation, &transferred, TRUE);
+    return transferred;
+}
+
+bool configure(HANDLE device, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
+               uint8_t stopBits, uint8_t flowControl)
+{
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = interByteTimeout;
+    timeouts.ReadTotalTimeoutMultiplier = 250;
+    timeouts.ReadTotalTimeoutConstant = 1000;
+    timeouts.WriteTotalTimeoutMultiplier = 250;
+    timeouts.WriteTotalTimeoutConstant = 1000;
+    SetCommTimeouts(device, &timeouts);
+
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(device, &dcb))
+        return false;
+    dcb.DCBlength = sizeof dcb;
+    dcb.BaudRate = baudRate;
+    dcb.ByteSize = dataBits;
+    dcb.Parity = parity;
+    dcb.fParity = parity != 0;
+    dcb.StopBits = stopBits;
+    dcb.fDtrControl = DTR_CONTROL_DISABLE;
+    dcb.fOutxCtsFlow = dcb.fOutxDsrFlow = flowControl == 1;
+    dcb.fOutX = dcb.fInX = flowControl == 2;
+    return SetCommState(device, &dcb) && SetCommMask(device, EV_RXCHAR);
+}
+
+} // namespace
+
+com_win32::~com_win32()
+{
+    closePort();
+}
+
+bool com_win32::portExists(uint8_t port)
+{
+    if (port == 0)
+        return false;
+    const HANDLE device = CreateFileW(devicePathForPort(port).wc_str(), GENERIC_READ | GENERIC_WRITE,
+                                      0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (device == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(device);
+    return true;
+}
+
+bool com_win32::openPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
+                         uint8_t stopBits, uint8_t flowControl)
+{
+    if (port == 0)
+        return false;
+    return openDevice(devicePathForPort(port), baudRate, dataBits, parity, stopBits, flowControl);
+}
+
+bool com_win32::openDevice(const wxString& name, uint32_t baudRate, uint8_t dataBits,
+                           uint8_t parity, uint8_t stopBits, uint8_t flowControl)
+{
+    if (isOpen())
+        return false;
+    HANDLE device = CreateFileW(name.wc_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (device == INVALID_HANDLE_VALUE)
+        return false;
+    if (!configure(device, baudRate, dataBits, parity, stopBits, flowControl)) {
+        CloseHandle(device);
+        return false;
+    }
+    stopEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    writeDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    notifyOnReceive = 0;
+    rx.setHungUp(false);
+    portHandle = HandleToLong(device);
+    if (stopEvent && writeDone)
+        watcherThread = CreateThread(nullptr, 0, &com_win32::watcherEntry, this, 0, nullptr);
+    if (!watcherThread) {
+        closeIfSet(stopEvent);
+        closeIfSet(writeDone);
+        CloseHandle(device);
+        portHandle = -1;
+        return false;
+    }
+    if (trace)
+        trace->note(openingNote(name, baudRate, dataBits, parity, stopBits));
+    return true;
+}
+
+bool com_win32::readByte(uint8_t& value, uint32_t timeout)
+{
+    return readRingByte(rx, value, timeout);
+}
+
+uint8_t com_win32::takeByte()
+{
+    return takeRingByte(rx);
+}
+
+uint16_t com_win32::readBytes(uint8_t* destination, uint16_t capacity, uint16_t count,
+                              uint32_t timeout)
+{
+    return readRingBytes(rx, destination, capacity, count, timeout);
+}
+
+bool com_win32::writeBytes(const uint8_t* data, int32_t length)
+{
+    if (length <= 0)
+        return length == 0;
+    if (!isOpen())
+        return false;
+    const HANDLE device = handleOf(portHandle);
+    OVERLAPPED writing{};
+    writing.hEvent = writeDone;
+    ResetEvent(writeDone);
+    DWORD written = 0;
+    bool completed = WriteFile(device, data, static_cast<DWORD>(length), &written, &writing);
+    if (!completed && GetLastError() == ERROR_IO_PENDING) {
+        if (WaitForSingleObject(writeDone, writeTimeout) == WAIT_OBJECT_0) {
+            completed = GetOverlappedResult(device, &writing, &written, FALSE);
+        } else {
+            // The record and the caller's data must not outlive this call; nothing of a
+            // write reported as failed may trail after the next exchange's purge either.
+            written = cancelAndSettle(device, writing);
+            PurgeComm(device, PURGE_TXABORT | PURGE_TXCLEAR);
+            if (trace) {
+                if (written > 0)
+                    trace->sent(data, written);
+                trace->note(wxString::Format("write timed out, %lu of %d bytes sent", written, length));
+            }
+            return false;
+        }
+    }
+    if (trace && written > 0)
+        trace->sent(data, written);
+    return completed && written == static_cast<DWORD>(length);
+}
+
+bool com_win32::writeByte(uint8_t value)
+{
+    return writeBytes(&value, 1);
+}
+
+bool com_win32::writeFrame(const uint8_t* data, int32_t length)
+{
+    return writeFramed(*this, data, length);
+}
+
+bool com_win32::purge()
+{
+    // The driver first, then the ring: a read the watcher took from the driver before the
+    // purge is stored with the old generation and dropped by the reset that follows.
+    const bool flushed = isOpen()
+                         && PurgeComm(handleOf(portHandle), PURGE_TXABORT | PURGE_RXABORT
+                                                                | PURGE_TXCLEAR | PURGE_RXCLEAR);
+    rx.reset();
+    if (trace && isOpen())
+        trace->note("purge");
+    return flushed;
+}
+
+bool com_win32::closePort()
+{
+    if (!isOpen())
+        return true;
+    SignalObjectAndWait(stopEvent, watcherThread, INFINITE, FALSE);
+    closeIfSet(stopEvent);
+    closeIfSet(watcherThread);
+    closeIfSet(writeDone);
+    const bool released = CloseHandle(handleOf(portHandle));
+    portHandle = -1;
+    if (trace)
+        trace->note("close");
+    return released;
+}
+
+void com_win32::completeRead(uint32_t byteCount)
+{
+    notifyCompletedRead(notifyWindow, notifyOnReceive, byteCount);
+}
+
+unsigned long __stdcall com_win32::watcherEntry(void* self)
+{
+    static_cast<com_win32*>(self)->receiveWatcher();
+    return 1;
+}
+
+void com_win32::receiveWatcher()
+{
+    const HANDLE device = handleOf(portHandle);
+    const HANDLE stop = stopEvent;
+    const HANDLE commSignal = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE readDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    OVERLAPPED waiting{};
+    waiting.hEvent = commSignal;
+    DWORD mask = 0;
+    bool pending = false;   // a WaitCommEvent is outstanding
+    uint8_t chunk[ReceiveRing::size];
+    uint32_t requested = 0; // what the read in progress may take before it completes
+    uint32_t received = 0;  // what it has taken from the driver
+    uint32_t delivered = 0; // what of that went into the ring
+    bool stopped = false;
+
+    while (commSignal && readDone && !stopped) {
+        bool completedNow = false;
+        if (!pending) {
+            ResetEvent(commSignal);
+            mask = 0;
+            if (WaitCommEvent(device, &mask, &waiting))
+                completedNow = true;
+            else if (GetLastError() == ERROR_IO_PENDING)
+                pending = true;
+            else
+                break;
+        }
+        // The queue decides, not the mask: Wine completes the wait with an empty mask while
+        // bytes are waiting. Looking after the wait is issued catches bytes that came before
+        // it; later ones complete it.
+        DWORD errors = 0;
+        COMSTAT status{};
+        if (!ClearCommError(device, &errors, &status))
+            break;
+        if (status.cbInQue > 0) {
+            if (received == 0)
+                requested = ReceiveRing::size - rx.writeIndex();
+            const DWORD want = std::min<DWORD>(status.cbInQue, requested - received);
+            const uint32_t generation = rx.generation();
+            OVERLAPPED reading{};
+            reading.hEvent = readDone;
+            ResetEvent(readDone);
+            DWORD n = 0;
+            if (!ReadFile(device, chunk, want, &n, &reading)) {
+                // A purge aborts the read; anything else means the device is gone.
+                if (GetLastError() != ERROR_IO_PENDING
+                    || (!GetOverlappedResult(device, &reading, &n, TRUE)
+                        && GetLastError() != ERROR_OPERATION_ABORTED))
+                    break;
+            }
+            if (n > 0) {
+                if (trace)
+                    trace->received(chunk, n);
+                received += n;
+                delivered += rx.store(chunk, n, generation);
+                if (received >= requested) {
+                    completeRead(delivered);
+                    received = delivered = 0;
+                }
+            }
+            continue;
+        }
+        if (completedNow) {
+            stopped = WaitForSingleObject(stop, emptyCompletionPause) == WAIT_OBJECT_0;
+            continue;
+        }
+        const HANDLE events[2] = {stop, commSignal};
+        const DWORD woke = WaitForMultipleObjects(2, events, FALSE,
+                                                  received > 0 ? interByteTimeout : INFINITE);
+        if (woke == WAIT_OBJECT_0) {
+            stopped = true;
+        } else if (woke == WAIT_TIMEOUT) {
+            completeRead(delivered);
+            received = delivered = 0;
+        } else if (woke == WAIT_OBJECT_0 + 1) {
+            DWORD ignored = 0;
+            GetOverlappedResult(device, &waiting, &ignored, FALSE);
+            pending = false;
+        } else {
+            break;
+        }
+    }
+    if (pending)
+        cancelAndSettle(device, waiting);
+    if (!stopped) {
+        // The device is gone (or the wait itself failed): stop listening to it, wake the
+        // readers, and wait only to be ended.
+        completeRead(delivered);
+        rx.setHungUp(true);
+        if (trace)
+            trace->note("hang-up");
+        WaitForSingleObject(stop, INFINITE);
+    }
+    if (commSignal)
+        CloseHandle(commSignal);
+    if (readDone)
+        CloseHandle(readDone);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// SerialPort over the Win32 communications API. Port N is the device \\.\COMN, so COM10
+// and up work too; openDevice opens such a name directly. Share mode 0 keeps every other
+// program out for as long as the port is open.
+//
+// Reads complete as com_posix's do: the watcher stores bytes in the ring the moment the
+// driver has them, and counts a read as completed once 20 ms pass without a further byte,
+// or once the read has filled the ring up to its end. Each completed read of at least
+// notifyOnReceive bytes (when that is not 0) posts one wxCommEvent with the number of bytes
+// the read stored.
+//
+// When the device goes away (an adapter unplugged), the watcher stops listening to it and
+// only waits to be ended; writes fail from then on and waiting reads end at once.
+
+#include "serial/serialport.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+
+class com_win32 : public SerialPort
+{
+public:
+    explicit com_win32(wxEvtHandler* handler) : SerialPort(handler) {}
+    ~com_win32() override;
+
+    bool portExists(uint8_t port) override;
+    bool openPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
+                  uint8_t stopBits, uint8_t flowControl) override;
+    bool openDevice(const wxString& device, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
+                    uint8_t stopBits, uint8_t flowControl);
+    bool readByte(uint8_t& byte, uint32_t timeout) override;
+    uint8_t takeByte() override;
+    uint16_t readBytes(uint8_t* destination, uint16_t capacity, uint16_t count,
+                       uint32_t timeout) override;
+    bool writeBytes(const uint8_t* data, int32_t length) override;
+    bool writeByte(uint8_t byte) override;
+    bool writeFrame(const uint8_t* data, int32_t length) override;
+    bool purge() override;
+    bool closePort() override;
+
+private:
+    // Win32 handles kept as void* so that this header does not drag <windows.h> into
+    // everything that names a port. portHandle holds the device's handle as a long
+    // (HandleToLong: Windows handles carry 32 significant bits, also on 64-bit systems).
+    static unsigned long __stdcall watcherEntry(void* self);
+    void receiveWatcher();
+    void completeRead(uint32_t byteCount);
+
+    void* watcherThread = nullptr;
+    void* stopEvent = nullptr;
+    void* writeDone = nullptr; // signals the completion of the overlapped write in progress
+};

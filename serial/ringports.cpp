@@ -1,0 +1,66 @@
+#include "serial/ringports.h"
+
+#include "serial/commevent.h"
+#include "serial/serialport.h"
+#include "serial/ticks.h"
+
+namespace {
+
+constexpr uint8_t STX = 0x02;
+constexpr uint8_t ETX = 0x03;
+
+} // namespace
+
+bool readRingByte(ReceiveRing& rx, uint8_t& byte, uint32_t timeout)
+{
+    if (rx.waitForData(timeout) && rx.take(byte))
+        return true;
+    byte = 0;
+    return false;
+}
+
+uint8_t takeRingByte(ReceiveRing& rx)
+{
+    uint8_t byte = 0;
+    rx.take(byte);
+    return byte;
+}
+
+uint16_t readRingBytes(ReceiveRing& rx, uint8_t* destination, uint16_t capacity, uint16_t count,
+                       uint32_t timeout)
+{
+    const Deadline deadline(timeout);
+    uint16_t stored = 0;
+    while (!deadline.expired() && stored < count && stored < capacity) {
+        if (rx.take(destination[stored]))
+            ++stored;
+        else if (!rx.waitForData(deadline.remaining()) && rx.hungUp())
+            break;
+    }
+    return stored;
+}
+
+bool writeFramed(SerialPort& port, const uint8_t* data, int32_t length)
+{
+    port.writeByte(STX);
+    port.writeBytes(data, length);
+    return port.writeByte(ETX);
+}
+
+void notifyCompletedRead(wxEvtHandler* handler, uint8_t threshold, uint32_t byteCount)
+{
+    if (byteCount == 0 || threshold == 0 || byteCount < threshold || !handler)
+        return;
+    auto* event = new wxCommEvent(wxEVT_COMM_RECEIVE, 0);
+    event->byteCount = byteCount;
+    wxQueueEvent(handler, event);
+}
+
+wxString openingNote(const wxString& device, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
+                     uint8_t stopBits)
+{
+    static const char* const parityLetters[] = {"N", "O", "E", "M", "S"};
+    return wxString::Format("open %s %u %d%s%s", device, baudRate, int(dataBits),
+                            parity < 5 ? parityLetters[parity] : "?",
+                            stopBits == 0 ? "1" : stopBits == 1 ? "1.5" : "2");
+}

@@ -1,0 +1,81 @@
+# Sourced by the scripts that run Windows programs against simulated cards: a Wine prefix of
+# the build's own, simulated cards on pseudo-terminals, and Wine's port table that maps a
+# COM number to a card's device. Expects WINDOWS_BUILD and LINUX_BUILD.
+export WINEPREFIX=$WINDOWS_BUILD/wine-prefix
+export WINEDEBUG=-all
+# No Mono or Gecko: the programs need neither, and the prefix must not try to fetch them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+CARD_PIDS=()
+PORT_TABLE=()
+
+stop_cards() {
+  local pid
+  for pid in "${CARD_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${CARD_PIDS[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  CARD_PIDS=()
+}
+
+stop_wine() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+}
+
+trap 'stop_cards; stop_wine' EXIT
+
+ensure_prefix() {
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Creating the Wine prefix $WINEPREFIX"
+    wineboot --init >/dev/null 2>&1
+    wineserver -w
+  fi
+}
+
+# start_card DIR COMN [simulator options...]: a simulated card with its trace in DIR, to be
+# reached as COMN once apply_port_table has run.
+start_card() {
+  local dir=$1 number=$2
+  shift 2
+  mkdir -p "$dir"
+  "$LINUX_BUILD/bin/varnocfg-sim" --trace "$dir/trace" "$@" >"$dir/device" 2>"$dir/log" &
+  CARD_PIDS+=("$!")
+  local tries=0
+  while [ ! -s "$dir/device" ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 100 ]; then
+      echo "The simulated card did not start:" >&2
+      cat "$dir/log" >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+  PORT_TABLE+=("COM$number=$(card_device "$dir")")
+}
+
+card_device() {
+  head -n 1 "$1/device"
+}
+
+# Writes the port table and restarts the wineserver: its mount manager builds the COM
+# devices from the table when it starts.
+apply_port_table() {
+  ensure_prefix
+  local entry
+  for entry in "${PORT_TABLE[@]}"; do
+    wine reg add 'HKLM\Software\Wine\Ports' /v "${entry%%=*}" /d "${entry#*=}" /f >/dev/null
+  done
+  stop_wine
+}
+
+# The card's trace from a mark on, without the time stamps, to compare two runs.
+trace_mark() {
+  wc -l <"$1/trace" >"$1/mark.$2"
+}
+
+trace_since_mark() {
+  tail -n +"$(($(cat "$1/mark.$2") + 1))" "$1/trace" | sed -E 's/^ *[0-9]+\.[0-9]+  //'
+}
