@@ -16,6 +16,8 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/wxcrt.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -136,7 +138,7 @@ bool parsePackArguments(const std::vector<wxString>& words, PackRequest& request
 
 bool readWholeFile(const wxString& path, std::vector<uint8_t>& bytes, wxString& error)
 {
-    FILE* file = std::fopen(path.fn_str(), "rb");
+    FILE* file = wxFopen(path, "rb");
     if (!file) {
         error = path + ": " + wxString(std::strerror(errno));
         return false;
@@ -176,7 +178,10 @@ bool writeFileSafely(const wxString& path, const std::vector<uint8_t>& bytes, wx
             return false;
         }
     }
-    if (std::rename(partial.fn_str(), path.fn_str()) != 0) {
+    // Replaces an existing file; where the system cannot rename over it (Windows), by a copy.
+    errno = 0;
+    const wxLogNull quiet;
+    if (!wxRenameFile(partial, path, true)) {
         error = path + ": " + wxString(std::strerror(errno));
         wxRemoveFile(partial);
         return false;

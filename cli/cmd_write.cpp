@@ -13,6 +13,7 @@
 #include "serial/platformport.h"
 
 #include <wx/intl.h>
+#include <wx/wxcrt.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -92,7 +93,7 @@ bool readDataFile(const wxString& path, std::string& text, wxString& problem)
 {
     if (path == "-")
         return readAll(stdin, text, problem);
-    std::FILE* file = std::fopen(path.fn_str(), "rb");
+    std::FILE* file = wxFopen(path, "rb");
     if (!file) {
         problem = wxString(std::strerror(errno));
         return false;

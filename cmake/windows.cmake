@@ -13,7 +13,6 @@ set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${VARNOCFG_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-add_library(GTest::gtest ALIAS gtest)
 
 # wxWidgets' own texts in Italian and German, compiled with the wxMSW build from the .po
 # files of its source, beside ours as locales/<lang>/wxstd.mo (the name wxMSW looks for).

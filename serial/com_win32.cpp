@@ -305,8 +305,11 @@ void com_win32::receiveWatcher()
             break;
         }
     }
-    if (pending)
+    if (pending) {
+        // An empty mask ends the wait by itself; the cancel is for drivers that ignore it.
+        SetCommMask(device, 0);
         cancelAndSettle(device, waiting);
+    }
     if (!stopped) {
         // The device is gone (or the wait itself failed): stop listening to it, wake the
         // readers, and wait only to be ended.

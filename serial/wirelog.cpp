@@ -3,6 +3,7 @@
 #include "serial/ticks.h"
 
 #include <wx/datetime.h>
+#include <wx/wxcrt.h>
 
 #include <algorithm>
 
@@ -48,7 +49,7 @@ WireLog::~WireLog()
 
 bool WireLog::open(const wxString& path)
 {
-    m_file = std::fopen(path.fn_str(), "w");
+    m_file = wxFopen(path, "w");
     if (!m_file)
         return false;
     m_start = tickCount();

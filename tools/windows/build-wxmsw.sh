@@ -90,17 +90,22 @@ main() {
   src=$(fetch_source)
   [ "${1:-}" = --fetch-only ] && { echo "$src"; return 0; }
 
+  # An interrupted build goes on where it stopped: configure once, make is incremental.
   local work=$CACHE_ROOT/wxmsw-build-$WX_VERSION-$KEY
-  rm -rf "$work" "$PREFIX"
+  rm -rf "$PREFIX"
+  [ -f "$work/.configured" ] || rm -rf "$work"
   mkdir -p "$work"
   cd "$work"
   echo "Building wxMSW $WX_VERSION into $PREFIX (log: $work/build.log)" >&2
   {
-    CC=$HOST-gcc-posix CXX=$HOST-g++-posix \
-      "$src/configure" --prefix="$PREFIX" "${CONFIGURE_OPTIONS[@]}"
+    if [ ! -f .configured ]; then
+      CC=$HOST-gcc-posix CXX=$HOST-g++-posix \
+        "$src/configure" --prefix="$PREFIX" "${CONFIGURE_OPTIONS[@]}"
+      touch .configured
+    fi
     make -j "${JOBS:-2}"
     make install
-  } >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; return 1; }
+  } >>"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; return 1; }
   # wxWidgets' own texts for the languages the program speaks, kept with the build.
   local lang
   mkdir -p "$PREFIX/share/varnocfg-locale"

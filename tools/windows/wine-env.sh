@@ -71,11 +71,12 @@ apply_port_table() {
   stop_wine
 }
 
-# The card's trace from a mark on, without the time stamps, to compare two runs.
+# The bytes on the wire in the card's trace from a mark on, without the time stamps and the
+# card's own notes (which depend on what ran before), to compare two runs.
 trace_mark() {
   wc -l <"$1/trace" >"$1/mark.$2"
 }
 
 trace_since_mark() {
-  tail -n +"$(($(cat "$1/mark.$2") + 1))" "$1/trace" | sed -E 's/^ *[0-9]+\.[0-9]+  //'
+  tail -n +"$(($(cat "$1/mark.$2") + 1))" "$1/trace" | sed -nE 's/^ *[0-9]+\.[0-9]+  ([rt]x .*)/\1/p'
 }

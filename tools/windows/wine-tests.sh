@@ -34,54 +34,56 @@ if ! VARNOCFG_SIM_PORT=$TEST_COM wine "$WINDOWS_BUILD/tests/bin/windows_tests.ex
   fail "windows_tests.exe"
 fi
 
-# The same job through both command lines against one card: the same output (Windows'
-# line ends aside) and the same exit code.
-LINUX_CLI=$LINUX_BUILD/bin/varnocfg-cli
+# The same jobs through both command lines against one card on COM6: the same output
+# (Windows' line ends aside), the same exit codes, and for the update the same bytes on the
+# wire. The Linux one runs from a program folder whose ports/com6 leads to the card.
+LINUX_FOLDER=$WORK/linux-folder
+mkdir -p "$LINUX_FOLDER/ports"
+ln -s "$LINUX_BUILD/bin/varnocfg-cli" "$LINUX_FOLDER/varnocfg-cli"
+ln -s "$(card_device "$WORK/cli-card")" "$LINUX_FOLDER/ports/com$CLI_COM"
+LINUX_CLI=$LINUX_FOLDER/varnocfg-cli
 WINDOWS_CLI=$WINDOWS_BUILD/bin/varnocfg-cli.exe
-CLI_DEVICE=$(card_device "$WORK/cli-card")
+FIRMWARE=$LINUX_BUILD/demo/demo-firmware.frw
+WINDOWS_FIRMWARE=$(winepath -w "$FIRMWARE" 2>/dev/null)
 
+# run_both NAME ARGUMENTS...: @FRW@ stands for the demo firmware file.
 run_both() {
   local name=$1
   shift
   local linux_args=() windows_args=() word
   for word in "$@"; do
-    linux_args+=("${word//@PORT@/$CLI_DEVICE}")
-    windows_args+=("${word//@PORT@/$CLI_COM}")
+    linux_args+=("${word//@FRW@/$FIRMWARE}")
+    windows_args+=("${word//@FRW@/$WINDOWS_FIRMWARE}")
   done
   local linux_rc=0 windows_rc=0
+  trace_mark "$WORK/cli-card" "$name.linux"
   "$LINUX_CLI" "${linux_args[@]}" >"$WORK/$name.linux.out" 2>"$WORK/$name.linux.err" || linux_rc=$?
+  trace_since_mark "$WORK/cli-card" "$name.linux" >"$WORK/$name.linux.wire"
+  trace_mark "$WORK/cli-card" "$name.windows"
   wine "$WINDOWS_CLI" "${windows_args[@]}" >"$WORK/$name.windows.out" 2>"$WORK/$name.windows.err" \
     || windows_rc=$?
+  trace_since_mark "$WORK/cli-card" "$name.windows" >"$WORK/$name.windows.wire"
   sed -i 's/\r$//' "$WORK/$name.windows.out" "$WORK/$name.windows.err"
+  # The file's name is the one thing the two may say differently.
+  sed -i "s|$(printf '%s' "$WINDOWS_FIRMWARE" | sed 's/[\\.]/\\&/g')|$FIRMWARE|g" \
+    "$WORK/$name.windows.out" "$WORK/$name.windows.err"
   echo "== varnocfg-cli $name: exit $linux_rc (Linux), $windows_rc (Windows)"
   [ "$linux_rc" = "$windows_rc" ] || fail "$name: exit codes differ"
-  diff -u "$WORK/$name.linux.out" "$WORK/$name.windows.out" || fail "$name: outputs differ"
+  local part
+  for part in out err wire; do
+    diff -u "$WORK/$name.linux.$part" "$WORK/$name.windows.$part" || fail "$name: $part differs"
+  done
 }
 
 export LANG=C.UTF-8 LANGUAGE=
-run_both read-json --port @PORT@ --json read
-run_both write --port @PORT@ write "address1=Via Roma 1" internet1=www.example.it
-run_both read --port @PORT@ read
+run_both read-json --port $CLI_COM --json read
+run_both write --port $CLI_COM write "address1=Via Roma 1" internet1=www.example.it
+run_both read --port $CLI_COM read
 grep -q "Via Roma 1" "$WORK/read.windows.out" || fail "the written field does not read back"
 run_both missing-port --port 9 read
-run_both info info "$(winepath -w "$LINUX_BUILD/demo/demo-firmware.frw")"
-
-# The update puts the same bytes on the wire: the card's traces of both runs, without
-# their time stamps.
-for system in linux windows; do
-  trace_mark "$WORK/cli-card" "$system"
-  if [ $system = linux ]; then
-    "$LINUX_CLI" --port "$CLI_DEVICE" update "$LINUX_BUILD/demo/demo-firmware.frw" \
-      >"$WORK/update.$system.out" 2>&1 || fail "update through the Linux command line"
-  else
-    wine "$WINDOWS_CLI" --port $CLI_COM update "$(winepath -w "$LINUX_BUILD/demo/demo-firmware.frw")" \
-      >"$WORK/update.$system.out" 2>&1 || fail "update through the Windows command line"
-  fi
-  trace_since_mark "$WORK/cli-card" "$system" >"$WORK/update.$system.wire"
-done
-echo "== varnocfg-cli update: $(wc -l <"$WORK/update.windows.wire") trace lines"
-diff -u "$WORK/update.linux.wire" "$WORK/update.windows.wire" >/dev/null \
-  || fail "update: the bytes on the wire differ (see $WORK/update.*.wire)"
+run_both info info @FRW@
+run_both update --port $CLI_COM update @FRW@
+[ -s "$WORK/update.windows.wire" ] || fail "update: nothing on the wire"
 
 echo "== varnocfg-cli ports"
 wine "$WINDOWS_CLI" ports >"$WORK/ports.out" 2>&1 || fail "ports"
