@@ -31,6 +31,16 @@ protected:
     PtyPeer peer;
 };
 
+TEST_F(CliTest, AnArgumentThatIsNoTextIsOneUsageLine)
+{
+    const CliRun result = run({"info", "\xE9t\xE9.frw"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.StartsWith("varnocfg-cli: The argument \"\\xE9t\\xE9.frw\" is neither UTF-8 nor text in "
+                                      "this system's encoding."))
+        << result.err;
+    EXPECT_EQ(result.err.Freq('\n'), 1u) << result.err;
+}
+
 TEST_F(CliTest, HelpDocumentsOptionsCommandsAndExitCodes)
 {
     const CliRun help = run({"--help"});

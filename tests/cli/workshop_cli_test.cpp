@@ -87,6 +87,22 @@ TEST_F(WorkshopCliTest, ReadPrintsTheCardAsTextAndAsJson)
                         "\"internet1\":\"www.rossi.it\",\"internet2\":\"info@rossi.it\"}}\n");
 }
 
+// A field that would retitle and clear the terminal is shown with its control characters
+// spelt out; JSON escapes them its own way.
+TEST_F(WorkshopCliTest, ReadShowsControlCharactersOfTheCardSpeltOut)
+{
+    Fields hostile = kOld;
+    hostile[0] = "\x1B]0;owned\x07\x1B[2J\x9B" "31m";
+    addCard(1, hostile);
+    const CliRun text = run({"read"});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_TRUE(text.out.Contains("\nname            \\x1B]0;owned\\x07\\x1B[2J\\x9B31m\n")) << text.out;
+    EXPECT_FALSE(text.out.Contains("\x1B"));
+
+    const CliRun json = run({"read", "--json"});
+    EXPECT_TRUE(json.out.Contains("\"name\":\"\\u001b]0;owned\\u0007\\u001b[2J")) << json.out;
+}
+
 // The configured port of the window's settings file, low 8 bits as there: 258 is COM2.
 TEST_F(WorkshopCliTest, WriteSendsOnlyTheNamedFieldsInCardOrder)
 {

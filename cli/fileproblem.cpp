@@ -1,0 +1,32 @@
+#include "cli/fileproblem.h"
+
+#include <wx/intl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+wxString fileProblem(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return _("the folder does not exist");
+    case EACCES:
+    case EPERM: return _("permission denied");
+    case EROFS: return _("the file system is read-only");
+    case ENOSPC:
+    case EDQUOT: return _("the disk is full");
+    case EISDIR: return _("it is a folder");
+    default: return wxString(std::strerror(error));
+    }
+}
+
+wxString notAFileMessage(const wxString& path)
+{
+    struct stat status = {};
+    if (stat(path.fn_str(), &status) != 0)
+        return wxString::Format(_("%s: no such file"), path);
+    if (S_ISDIR(status.st_mode))
+        return wxString::Format(_("%s is a folder, not a firmware file"), path);
+    return wxString::Format(_("%s is not a regular file, not a firmware file"), path);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Ctrl-C, SIGTERM and a closed standard output end a run in order: the card and bootloader
+// loops see the cancel flag at their next exchange boundary, the command closes its port
+// and says what was done, and the program ends with the code a shell expects of the
+// signal (128 + its number). A second Ctrl-C or SIGTERM ends the program at once.
+
+#include <wx/string.h>
+
+class CancelFlag;
+
+// Catches SIGINT and SIGTERM, and turns SIGPIPE into write errors on standard output.
+void installInterruptHandlers();
+// Set by either signal and by a failed write on standard output.
+const CancelFlag& interruption();
+bool interrupted();
+// Called when standard output cannot be written any more (a closed pipe, a full disk).
+void outputBroken();
+// 130 for SIGINT, 143 for SIGTERM, 141 (as for SIGPIPE) for a broken standard output.
+int interruptedExitCode();
+// The command's own line on standard error, naming what stopped it.
+void reportInterruption(const wxString& whatWasDone);
