@@ -1,6 +1,7 @@
 #include "cli/interrupt.h"
 
 #include "card/cancellation.h"
+#include "cli/exit_codes.h"
 #include "cli/output.h"
 
 #include <wx/intl.h>
@@ -58,11 +59,15 @@ void outputBroken()
 
 int interruptedExitCode()
 {
-    return 128 + caughtSignal;
+    switch (caughtSignal) {
+    case SIGINT: return exitInterrupted;
+    case SIGTERM: return exitTerminated;
+    default: return exitOutputClosed;
+    }
 }
 
 void reportInterruption(const wxString& whatWasDone)
 {
-    const wxString cause = caughtSignal == SIGPIPE ? _("Standard output was closed") : _("Interrupted");
+    const wxString cause = caughtSignal == SIGPIPE ? _("Standard output cannot be written") : _("Interrupted");
     reportError(cause + ": " + whatWasDone);
 }

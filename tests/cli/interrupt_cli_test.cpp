@@ -112,6 +112,6 @@ TEST_F(InterruptCliTest, AClosedPipeEndsAReadInOrder)
     const CliRun run = child.wait();
 
     EXPECT_EQ(run.exitCode, 141);
-    EXPECT_TRUE(run.err.Contains("Standard output was closed: the card was not read to the end.")) << run.err;
+    EXPECT_TRUE(run.err.Contains("Standard output cannot be written: the card was not read to the end.")) << run.err;
     expectPortFree(1, 2400);
 }
