@@ -5,6 +5,7 @@
 #include "cli/help.h"
 #include "cli/interrupt.h"
 #include "cli/language.h"
+#include "cli/librarylog.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "serial/portnames.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
         std::fputs("varnocfg-cli: the wxWidgets library could not be initialised\n", stderr);
         return exitStartFailure;
     }
+    reportLibraryMessagesAsErrors();
     setProgramFolder(cliProgramFolder(argv[0]));
     const std::unique_ptr<LanguageManager> language = applyStoredLanguage(programFolder());
 

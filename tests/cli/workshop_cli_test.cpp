@@ -103,6 +103,20 @@ TEST_F(WorkshopCliTest, ReadShowsControlCharactersOfTheCardSpeltOut)
     EXPECT_TRUE(json.out.Contains("\"name\":\"\\u001b]0;owned\\u0007\\u001b[2J")) << json.out;
 }
 
+// 2 MiB of settings would take seconds to parse at every access: the defaults (COM1) serve.
+TEST_F(WorkshopCliTest, AnOversizedSettingsFileIsSaidOnceAndLeftAlone)
+{
+    const std::string huge = "[Communication]\nCOMPort=2\n" + std::string(2 * 1024 * 1024, ';') + "\n";
+    settings(huge);
+    addCard(1, kOld);
+    const CliRun result = run({"read"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(utf8(result.err), "varnocfg-cli: The settings file " + path(ports.folder()) +
+                                    "/varnocfg.ini is larger than 1024 KiB: it is not read, and the defaults "
+                                    "are used.\n");
+    EXPECT_EQ(contents(ports.folder() + "/varnocfg.ini").length(), huge.size());
+}
+
 // The configured port of the window's settings file, low 8 bits as there: 258 is COM2.
 TEST_F(WorkshopCliTest, WriteSendsOnlyTheNamedFieldsInCardOrder)
 {
