@@ -8,7 +8,6 @@
 #include <wx/log.h>
 #include <wx/sstream.h>
 
-#include <unistd.h>
 
 namespace {
 
@@ -50,8 +49,8 @@ bool settingsFileWritable(const wxString& settingsPath)
     // The library writes a temporary file beside the settings and renames it over them: a
     // read-only file would be replaced all the same as long as its folder is writable.
     if (wxFileName::Exists(settingsPath))
-        return access(settingsPath.fn_str(), W_OK) == 0;
-    return access(wxFileName(settingsPath).GetPath().fn_str(), W_OK) == 0;
+        return wxFileName::IsFileWritable(settingsPath);
+    return wxFileName::IsDirWritable(wxFileName(settingsPath).GetPath());
 }
 
 wxString programFolderFromArgument(const wxString& firstArgument)

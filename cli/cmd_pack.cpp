@@ -8,6 +8,7 @@
 #include "cli/help.h"
 #include "cli/json.h"
 #include "cli/output.h"
+#include "cli/platformfiles.h"
 #include "cli/tracefile.h"
 #include "firmware/firmwarebuilder.h"
 #include "firmware/firmwareheader.h"
@@ -21,9 +22,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -173,55 +171,19 @@ bool isHexInput(const PackRequest& request)
     return extension == "hex" || extension == "ihx" || extension == "ihex";
 }
 
-bool writeAll(int fd, const std::vector<uint8_t>& bytes)
-{
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Written to a new file of its own beside the output and renamed over it, so an
-// interrupted run leaves no half file. The temporary name is made and opened exclusively
-// (never through a link someone placed there); the output must be a regular file, or new.
+// interrupted run leaves no half file; the output must be a regular file, or new.
 bool writeFileSafely(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error)
 {
-    struct stat status = {};
-    if (stat(path.fn_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    if (const PathKind kind = pathKind(path); kind != PathKind::absent && kind != PathKind::regular) {
         error = wxString::Format(_("%s is not a regular file: pack replaces only firmware files."), path);
         return false;
     }
-    wxFileName folder(path);
-    folder.MakeAbsolute();
-    std::string partial(wxString(folder.GetPath() + "/." + folder.GetFullName() + ".XXXXXX").fn_str());
-    const int fd = mkostemp(partial.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = wxString::Format(_("%s cannot be written: %s"), path, fileProblem(errno));
+    if (const int problem = replaceFile(path, bytes); problem != 0) {
+        error = wxString::Format(_("%s cannot be written: %s"), path, fileProblem(problem));
         return false;
     }
-    // The permissions a newly created file would have, not mkstemp's private ones.
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool written = fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
-    int problem = written ? 0 : errno;
-    if (close(fd) != 0 && written) {
-        problem = errno;
-        written = false;
-    }
-    if (written && std::rename(partial.c_str(), path.fn_str()) != 0) {
-        problem = errno;
-        written = false;
-    }
-    if (!written) {
-        unlink(partial.c_str());
-        error = wxString::Format(_("%s cannot be written: %s"), path, fileProblem(problem));
-    }
-    return written;
+    return true;
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 #include "cli/fileproblem.h"
 
+#include "cli/platformfiles.h"
+
 #include <wx/intl.h>
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 wxString fileProblem(int error)
 {
@@ -23,10 +24,10 @@ wxString fileProblem(int error)
 
 wxString notAFileMessage(const wxString& path)
 {
-    struct stat status = {};
-    if (stat(path.fn_str(), &status) != 0)
+    const PathKind kind = pathKind(path);
+    if (kind == PathKind::absent)
         return wxString::Format(_("%s: no such file"), path);
-    if (S_ISDIR(status.st_mode))
+    if (kind == PathKind::folder)
         return wxString::Format(_("%s is a folder, not a firmware file"), path);
     return wxString::Format(_("%s is not a regular file, not a firmware file"), path);
 }

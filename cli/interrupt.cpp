@@ -6,38 +6,21 @@
 
 #include <wx/intl.h>
 
-#include <csignal>
+#include <atomic>
 
 namespace {
 
 CancelFlag flag;
-volatile std::sig_atomic_t caughtSignal = 0;
-
-extern "C" void onSignal(int number)
-{
-    if (caughtSignal == 0)
-        caughtSignal = number;
-    flag.request();
-}
-
-void catchOnce(int number)
-{
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    // Without SA_RESTART a blocking read of standard input returns at once. The handler
-    // goes back to the default on its first call, so a second signal ends the program.
-    action.sa_flags = SA_RESETHAND;
-    sigaction(number, &action, nullptr);
-}
+std::atomic<int> firstCause{static_cast<int>(InterruptCause::none)};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 } // namespace
 
-void installInterruptHandlers()
+void noteInterrupt(InterruptCause cause) noexcept
 {
-    catchOnce(SIGINT);
-    catchOnce(SIGTERM);
-    std::signal(SIGPIPE, SIG_IGN);
+    int none = static_cast<int>(InterruptCause::none);
+    firstCause.compare_exchange_strong(none, static_cast<int>(cause));
+    flag.request();
 }
 
 const CancelFlag& interruption()
@@ -52,22 +35,23 @@ bool interrupted()
 
 void outputBroken()
 {
-    if (caughtSignal == 0)
-        caughtSignal = SIGPIPE;
-    flag.request();
+    noteInterrupt(InterruptCause::outputBroken);
 }
 
 int interruptedExitCode()
 {
-    switch (caughtSignal) {
-    case SIGINT: return exitInterrupted;
-    case SIGTERM: return exitTerminated;
-    default: return exitOutputClosed;
+    switch (static_cast<InterruptCause>(firstCause.load())) {
+    case InterruptCause::interrupt: return exitInterrupted;
+    case InterruptCause::terminate: return exitTerminated;
+    case InterruptCause::outputBroken:
+    case InterruptCause::none: break;
     }
+    return exitOutputClosed;
 }
 
 void reportInterruption(const wxString& whatWasDone)
 {
-    const wxString cause = caughtSignal == SIGPIPE ? _("Standard output cannot be written") : _("Interrupted");
+    const bool output = static_cast<InterruptCause>(firstCause.load()) == InterruptCause::outputBroken;
+    const wxString cause = output ? _("Standard output cannot be written") : _("Interrupted");
     reportError(cause + ": " + whatWasDone);
 }

@@ -8,8 +8,19 @@
 
 class CancelFlag;
 
-// Catches SIGINT and SIGTERM, and turns SIGPIPE into write errors on standard output.
+enum class InterruptCause
+{
+    none,
+    interrupt,    // Ctrl-C
+    terminate,    // SIGTERM
+    outputBroken, // standard output cannot be written
+};
+
+// Catches Ctrl-C and SIGTERM, and turns a closed pipe on standard output into write
+// errors (interrupt_posix.cpp: signals).
 void installInterruptHandlers();
+// Sets the cancel flag; the first cause decides the exit code. Safe in a signal handler.
+void noteInterrupt(InterruptCause cause) noexcept;
 // Set by either signal and by a failed write on standard output.
 const CancelFlag& interruption();
 bool interrupted();
