@@ -1,6 +1,7 @@
 #include "gui/frmMain.h"
 
 #include "assets/resources.h"
+#include "gui/inputdrop.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -63,6 +64,10 @@ void frmMain::OnExitMenu(wxCommandEvent&)
 
 void frmMain::setBusy(bool busy)
 {
+    if (busy)
+        m_inputDrop = std::make_unique<InputDrop>(this);
+    else
+        m_inputDrop.reset();
     m_busy = busy;
     m_menubar->EnableTop(0, !busy);
     m_menubar->EnableTop(1, !busy);
