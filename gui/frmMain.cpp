@@ -37,7 +37,9 @@ frmMain::frmMain(mainApp* app, wxWindow* parent, LanguageManager* languageManage
     if (wxTextCtrl* path = m_filePicker->GetTextCtrl())
         path->SetEditable(false);
 
+    // The logo makes the frame taller than it was when the layout centred it.
     Fit();
+    Centre(wxBOTH);
 
     const int widths[] = {-1, 60};
     m_statusBar->SetStatusWidths(2, widths);
