@@ -133,6 +133,28 @@ TEST_F(WorkshopTest, ClicksMadeDuringAReadAreDroppedNotCarriedOutAfterIt)
     EXPECT_EQ(m_window->m_notebook->GetSelection(), 1);
 }
 
+TEST_F(WorkshopTest, KeysTypedDuringAReadDoNotLandInTheFieldAfterIt)
+{
+    start();
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    // A click into a field and a key typed while the read runs.
+    const wxPoint country = screenCentre(field(3));
+    input.click(screenCentre(m_window->m_btnRead));
+    input.click(country);
+    input.type('x');
+    runEventLoop(1500);
+    EXPECT_EQ(str(field(3)->GetValue()), kCardFields[3]);
+    EXPECT_FALSE(m_window->m_btnWrite->IsEnabled());
+
+    // Once the read is over, typing works again.
+    input.click(country);
+    input.type('x');
+    runEventLoop(300);
+    EXPECT_EQ(str(field(3)->GetValue()), kCardFields[3] + "x");
+    EXPECT_TRUE(m_window->m_btnWrite->IsEnabled());
+}
+
 TEST_F(WorkshopTest, ReadFailureKeepsWhatCameBeforeIt)
 {
     const struct

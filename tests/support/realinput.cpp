@@ -15,6 +15,7 @@ namespace {
 // build machine carries no development files for it.
 using FakeMotion = int (*)(Display*, int, int, int, unsigned long);
 using FakeButton = int (*)(Display*, unsigned int, Bool, unsigned long);
+using FakeKey = int (*)(Display*, unsigned int, Bool, unsigned long);
 
 }  // namespace
 
@@ -23,6 +24,7 @@ struct RealInput::Connection
     Display* display = XOpenDisplay(nullptr);
     FakeMotion motion = reinterpret_cast<FakeMotion>(dlsym(RTLD_DEFAULT, "XTestFakeMotionEvent"));
     FakeButton button = reinterpret_cast<FakeButton>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
+    FakeKey key = reinterpret_cast<FakeKey>(dlsym(RTLD_DEFAULT, "XTestFakeKeyEvent"));
 };
 
 RealInput::RealInput() : m_connection(new Connection) {}
@@ -36,7 +38,7 @@ RealInput::~RealInput()
 
 bool RealInput::ok() const
 {
-    return m_connection->display && m_connection->motion && m_connection->button;
+    return m_connection->display && m_connection->motion && m_connection->button && m_connection->key;
 }
 
 void RealInput::click(const wxPoint& at)
@@ -45,6 +47,24 @@ void RealInput::click(const wxPoint& at)
     c.motion(c.display, -1, at.x, at.y, CurrentTime);
     c.button(c.display, 1, True, CurrentTime);
     c.button(c.display, 1, False, CurrentTime);
+    XSync(c.display, False);
+}
+
+void RealInput::type(char key)
+{
+    Connection& c = *m_connection;
+    Window root = 0;
+    Window underPointer = 0;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(c.display, DefaultRootWindow(c.display), &root, &underPointer, &x, &y, &windowX, &windowY,
+                  &buttons);
+    if (underPointer)
+        XSetInputFocus(c.display, underPointer, RevertToPointerRoot, CurrentTime);
+    const char name[] = {key, '\0'};
+    const unsigned int code = XKeysymToKeycode(c.display, XStringToKeysym(name));
+    c.key(c.display, code, True, CurrentTime);
+    c.key(c.display, code, False, CurrentTime);
     XSync(c.display, False);
 }
 

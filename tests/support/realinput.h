@@ -18,6 +18,9 @@ public:
     bool ok() const;
     // A left click at a point of the screen.
     void click(const wxPoint& at);
+    // A key pressed and released, for the window under the pointer: with no window manager
+    // on the virtual display, that window is given the keyboard first.
+    void type(char key);
 
 private:
     struct Connection;
