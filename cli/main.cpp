@@ -1,5 +1,5 @@
 // varnocfg-cli: the jobs of the desktop program for scripts and production lines.
-#include "app/settings.h"
+#include "app/programfolder.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/help.h"
@@ -12,21 +12,11 @@
 
 #include <wx/init.h>
 #include <wx/intl.h>
-#include <wx/stdpaths.h>
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-// The folder whose ports/ links count: where the program lies. Started through PATH the
-// first argument holds no folder at all, so the executable's own path is asked for then.
-wxString cliProgramFolder(const char* firstArgument)
-{
-    if (std::strchr(firstArgument, '/'))
-        return programFolderFromArgument(wxString(firstArgument));
-    return programFolderFromArgument(wxStandardPaths::Get().GetExecutablePath());
-}
 
 int usageError(const wxString& message)
 {
@@ -47,7 +37,7 @@ int main(int argc, char** argv)
         return exitStartFailure;
     }
     reportLibraryMessagesAsErrors();
-    setProgramFolder(cliProgramFolder(argv[0]));
+    setProgramFolder(programFolderOfStart(wxString(argv[0])));
     const std::unique_ptr<LanguageManager> language = applyStoredLanguage(programFolder());
 
     CliContext context;

@@ -23,10 +23,14 @@ constexpr unsigned long kTypingLimit = 24;
 // is shown whole. GTK cuts the contents to the limit whenever it is set, so a longer value
 // widens the limit to its own length (typing cannot make it longer still) until an edit
 // brings the field back within 24 characters (see OnFieldText).
+// That cut raises a text event like any edit. The old contents may be longer than the new
+// limit, so the limit is lifted before the value goes in and set only once the field holds
+// a value within it: nothing is ever cut, and the fill stays silent.
 void showWhole(wxTextCtrl* field, const wxString& value)
 {
-    field->SetMaxLength(std::max<unsigned long>(kTypingLimit, value.length()));
+    field->SetMaxLength(0);
     field->ChangeValue(value);
+    field->SetMaxLength(std::max<unsigned long>(kTypingLimit, value.length()));
 }
 
 }  // namespace

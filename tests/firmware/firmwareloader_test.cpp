@@ -1,6 +1,7 @@
 #include "firmware/firmwareloader.h"
 #include "tests/firmware/firmwarefiles.h"
 #include "tests/firmware/recorder.h"
+#include "tests/support/rowname.h"
 
 #include <gtest/gtest.h>
 
@@ -206,13 +207,7 @@ TEST_P(LoadCases, ShowsEveryStepAndKeepsOnlyAGoodFile)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LoadCases, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<LoadCase>& param) {
-                             std::string name;
-                             for (char ch : std::string(param.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, LoadCases, ::testing::ValuesIn(kCases), RowName());
 
 TEST_F(LoaderTest, AGoodFileOffersItsHeaderImageAndDescription)
 {

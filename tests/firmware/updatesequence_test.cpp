@@ -5,6 +5,7 @@
 #include "serial/com_posix.h"
 #include "tests/firmware/recorder.h"
 #include "tests/firmware/updatefixture.h"
+#include "tests/support/rowname.h"
 
 #include <gtest/gtest.h>
 
@@ -218,13 +219,7 @@ TEST_P(UpdateFailures, EndWithTheirTextsAndTellTheBootloader)
     EXPECT_EQ(ports.card(3).state().finishResult, c.finishResult);
 }
 
-INSTANTIATE_TEST_SUITE_P(Update, UpdateFailures, ::testing::ValuesIn(kFailures),
-                         [](const ::testing::TestParamInfo<FailureCase>& param) {
-                             std::string name;
-                             for (char ch : std::string(param.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Update, UpdateFailures, ::testing::ValuesIn(kFailures), RowName());
 
 TEST_F(UpdateTest, AHangUpWhileProgrammingEndsTheRunAsFailed)
 {
