@@ -1,7 +1,10 @@
 #include "card/cardprotocol.h"
 
+#include "card/wirecharset.h"
 #include "serial/serialport.h"
 #include "serial/ticks.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -10,7 +13,6 @@ constexpr uint8_t ETX = 0x03;
 constexpr uint8_t ACK = 0x06;
 constexpr uint32_t kAckTimeout = 1000;
 constexpr int kWriteSendings = 3;
-constexpr uint32_t kIdByteTimeout = 1000;
 
 std::vector<uint8_t> commandPayload(const std::string& code, char command)
 {
@@ -32,9 +34,10 @@ std::vector<uint8_t> valueToWire(const wxString& text)
     std::vector<uint8_t> bytes;
     bytes.reserve(text.length());
     for (const wxUniChar c : text) {
-        const auto code = c.GetValue();
-        const bool fits = code < 0x100 && code != STX && code != ETX;
-        bytes.push_back(fits ? static_cast<uint8_t>(code) : static_cast<uint8_t>('?'));
+        uint8_t byte = 0;
+        if (!charToWire(c.GetValue(), byte) || byte == STX || byte == ETX)
+            byte = '?';
+        bytes.push_back(byte);
     }
     return bytes;
 }
@@ -45,8 +48,9 @@ bool receiveFrame(SerialPort& port, wxString& text, uint32_t timeout)
     wxString working;
     bool inFrame = false;
     while (!deadline.expired()) {
+        // Nothing came before the deadline, or the device hung up and nothing ever will.
         if (!port.waitForData(deadline.remaining()))
-            continue;
+            return false;
         const uint8_t byte = port.takeByte();
         if (byte == STX) {
             working.clear();
@@ -57,7 +61,7 @@ bool receiveFrame(SerialPort& port, wxString& text, uint32_t timeout)
             text = working;
             return true;
         } else {
-            working += wxUniChar(static_cast<unsigned int>(byte));
+            working += wxUniChar(charFromWire(byte));
         }
     }
     return false;
@@ -100,10 +104,19 @@ std::string getCardId(SerialPort* port)
     const uint8_t notify = port->notifyOnReceive;
     port->notifyOnReceive = 0;
     sendFrame(*port, {'G', 'E', 'T', 'I', 'D'});
+    const Deadline deadline(kIdDeadline);
+    // Each byte may take up to kIdByteTimeout, but never past the overall deadline.
+    const auto next = [&](uint8_t& byte) {
+        return port->readByte(byte, std::min(kIdByteTimeout, deadline.remaining()));
+    };
     uint8_t byte = 0;
-    if (port->readByte(byte, kIdByteTimeout) && byte == STX) {
-        while (port->readByte(byte, kIdByteTimeout) && byte != ETX)
+    if (next(byte) && byte == STX) {
+        while (id.size() <= kIdReplyLimit && next(byte) && byte != ETX)
             id += static_cast<char>(byte);
+        // A device that streams bytes, or never ends its frame, is no card: pass it over as
+        // if it had stayed silent.
+        if (id.size() > kIdReplyLimit || (byte != ETX && deadline.expired()))
+            id.clear();
     }
     port->notifyOnReceive = notify;
     return id;

@@ -7,13 +7,15 @@
 // (write), or "GETID". The card answers a read with a frame holding the value, a write
 // with a bare ACK (0x06), and the identification with a frame holding its name.
 //
-// On the wire a value is one byte per character, read as ISO 8859-1; see valueToWire.
+// On the wire a value is one byte per character, in code page 1252 as far as it defines
+// the byte and ISO 8859-1 otherwise (see wirecharset.h and valueToWire).
 //
 // Every exchange blocks its caller until it ends and switches the port's receive
 // notification off, so the notify handler cannot take the reply away.
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,9 +39,18 @@ bool readCardField(SerialPort& port, const std::string& code, wxString& text, ui
 // series of writes.
 bool writeCardField(SerialPort& port, const std::string& code, const wxString& text);
 
+// The identification's limits. Each byte of the reply may take up to kIdByteTimeout; the
+// whole reply must come within kIdDeadline, measured from the request, and hold at most
+// kIdReplyLimit characters (the longest name a card or its bootloader gives is 13).
+constexpr uint32_t kIdByteTimeout = 1000;
+constexpr uint32_t kIdDeadline = 3000;
+constexpr size_t kIdReplyLimit = 16;
+
 // The payload of the reply to "GETID", or an empty string (also for a null port). Unlike
-// a field read, the first byte must be STX; a reply cut off before ETX gives what came
-// before the cut. notifyOnReceive is restored afterwards.
+// a field read, the first byte must be STX; a reply cut off before ETX (no byte for
+// kIdByteTimeout) gives what came before the cut. A reply longer than kIdReplyLimit, or
+// one still without ETX at kIdDeadline, gives an empty string, as silence does.
+// notifyOnReceive is restored afterwards.
 std::string getCardId(SerialPort* port);
 
 // One byte per character, so the length on the wire is always the character count.

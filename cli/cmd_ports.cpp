@@ -5,6 +5,8 @@
 #include "cli/json.h"
 #include "cli/output.h"
 #include "serial/devicefiles.h"
+#include "cli/portexplanation.h"
+#include "cli/tracefile.h"
 #include "serial/portnames.h"
 #include "serial/portstatus.h"
 
@@ -62,7 +64,9 @@ wxString permissionAdvice(const PortStatus& status)
                             status.group, status.group);
 }
 
-wxString explanation(const PortStatus& status)
+} // namespace
+
+wxString portExplanation(const PortStatus& status)
 {
     switch (status.state) {
     case PortState::usable:
@@ -94,6 +98,8 @@ wxString explanation(const PortStatus& status)
     return wxString::Format(_("cannot be opened: %s"), status.errorText);
 }
 
+namespace {
+
 wxString deviceColumn(const PortStatus& status)
 {
     const wxString device =
@@ -122,7 +128,7 @@ void printJson(const std::vector<Listed>& listed, int hidden)
         json.key("description").value(entry.status.description);
         json.key("usable").value(entry.status.state == PortState::usable);
         json.key("state").value(stateName(entry.status.state));
-        json.key("reason").value(explanation(entry.status));
+        json.key("reason").value(portExplanation(entry.status));
         json.key("processes").beginArray();
         for (const DeviceUser& user : entry.status.users)
             json.beginObject().key("pid").value(static_cast<long long>(user.pid))
@@ -142,7 +148,7 @@ void printTable(const std::vector<Listed>& listed, int hidden)
     if (!listed.empty())
         rows.push_back({_("Port"), _("Device"), _("State")});
     for (const Listed& entry : listed)
-        rows.push_back({entry.name, deviceColumn(entry.status), explanation(entry.status)});
+        rows.push_back({entry.name, deviceColumn(entry.status), portExplanation(entry.status)});
     size_t nameWidth = 0;
     size_t deviceWidth = 0;
     for (const auto& row : rows) {
@@ -177,6 +183,8 @@ int runPorts(CliContext& context, const std::vector<wxString>& arguments)
         }
         all = true;
     }
+    if (const int traced = startTrace(context, {}); traced != exitSuccess)
+        return traced;
 
     const DeviceUsers users;
     std::vector<Listed> listed;

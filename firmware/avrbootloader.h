@@ -11,7 +11,10 @@
 
 #include "firmware/avrprogrammer.h"
 
+#include <cstddef>
 #include <initializer_list>
+
+class CancelFlag;
 
 class AVRBootloader : public AVRProgrammer
 {
@@ -49,15 +52,19 @@ public:
     void writeFlashLowByte(uint8_t value);
     void writeFlashHighByte(uint8_t value);
     void writeFlashPage();
+    // Block writes stop between blocks, unacknowledged and unreported, once this is set.
+    void stopBlocksWhen(const CancelFlag* cancel) { m_cancel = cancel; }
 
 private:
     // The exchange shapes: bytes out, then either one acknowledgement or reply bytes.
     bool send(std::initializer_list<uint8_t> bytes);
-    bool sendData(const uint8_t* data, int32_t length, int32_t count);
+    bool sendAll(const uint8_t* bytes, size_t length);
     bool acknowledged(bool sent);
     // Bytes out and an acknowledgement; a missing one gives the error report, if any.
     bool command(std::initializer_list<uint8_t> bytes, const char* failure);
     bool reply(bool sent, uint8_t& byte, uint32_t timeout);
     bool query(uint8_t letter, uint8_t& byte);
     bool writeBlocks(uint8_t letter, const uint8_t* data, int32_t length, ProgressGauge* gauge);
+
+    const CancelFlag* m_cancel = nullptr;
 };
