@@ -16,7 +16,11 @@ wxString fileProblem(int error)
     case EPERM: return _("permission denied");
     case EROFS: return _("the file system is read-only");
     case ENOSPC:
-    case EDQUOT: return _("the disk is full");
+// Windows has no disk quotas in errno terms.
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return _("the disk is full");
     case EISDIR: return _("it is a folder");
     default: return wxString(std::strerror(error));
     }
