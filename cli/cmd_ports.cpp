@@ -32,6 +32,7 @@ const char* stateName(PortState state)
     case PortState::busy: return "busy";
     case PortState::permissionDenied: return "permission-denied";
     case PortState::notATerminal: return "not-a-serial-port";
+    case PortState::ownTerminal: return "own-terminal";
     case PortState::failed: break;
     }
     return "failed";
@@ -67,11 +68,7 @@ wxString explanation(const PortStatus& status)
 {
     switch (status.state) {
     case PortState::usable:
-        if (status.users.empty())
-            return _("can be opened");
-        return wxString::Format(_("can be opened, but %s also has it open: both would read the "
-                                  "same bytes"),
-                                processList(status.users));
+        return _("can be opened");
     case PortState::missing:
         if (!status.linkTarget.empty())
             return wxString::Format(_("no such device: the link points to %s, which does not exist"),
@@ -87,6 +84,8 @@ wxString explanation(const PortStatus& status)
         return permissionAdvice(status);
     case PortState::notATerminal:
         return _("not a serial port");
+    case PortState::ownTerminal:
+        return _("it is this program's own terminal");
     case PortState::failed:
         break;
     }

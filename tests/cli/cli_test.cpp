@@ -102,10 +102,10 @@ TEST_F(CliTest, PortsNamesTheProcessThatHoldsAPort)
     EXPECT_TRUE(one.out.Contains(wxString::Format("\"pid\":%ld", static_cast<long>(getpid()))));
 
     holder.closePort();
-    // Open without any lock: usable, but the technician should know about the other reader.
+    // Open without any lock or mark: held all the same, the two would read the same bytes.
     const int reader = open(peer.slave().fn_str(), O_RDWR | O_NOCTTY);
     const wxString shared = lineOf(run({"ports"}), "COM1");
-    EXPECT_TRUE(shared.Contains("can be opened, but ")) << shared;
+    EXPECT_TRUE(shared.Contains("held by another process: ")) << shared;
     EXPECT_TRUE(shared.Contains(pid)) << shared;
     close(reader);
 }
