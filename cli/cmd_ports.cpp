@@ -4,6 +4,8 @@
 #include "cli/help.h"
 #include "cli/json.h"
 #include "cli/output.h"
+#include "cli/portexplanation.h"
+#include "cli/tracefile.h"
 #include "serial/portnames.h"
 #include "serial/portstatus.h"
 
@@ -64,34 +66,6 @@ wxString permissionAdvice(const PortStatus& status)
                             status.group, status.group);
 }
 
-wxString explanation(const PortStatus& status)
-{
-    switch (status.state) {
-    case PortState::usable:
-        return _("can be opened");
-    case PortState::missing:
-        if (!status.linkTarget.empty())
-            return wxString::Format(_("no such device: the link points to %s, which does not exist"),
-                                    status.linkTarget);
-        return _("no such device");
-    case PortState::noHardware:
-        return _("no such device: the device node exists, but no adapter or UART answers behind it");
-    case PortState::busy:
-        if (status.users.empty())
-            return _("held by another process, which this user cannot see (root can)");
-        return wxString::Format(_("held by another process: %s"), processList(status.users));
-    case PortState::permissionDenied:
-        return permissionAdvice(status);
-    case PortState::notATerminal:
-        return _("not a serial port");
-    case PortState::ownTerminal:
-        return _("it is this program's own terminal");
-    case PortState::failed:
-        break;
-    }
-    return wxString::Format(_("cannot be opened: %s"), wxString(std::strerror(status.error)));
-}
-
 wxString deviceColumn(const PortStatus& status)
 {
     return status.linkTarget.empty() ? status.device : status.device + " -> " + status.linkTarget;
@@ -123,7 +97,7 @@ void printJson(const std::vector<Listed>& listed, int hidden)
         json.key("linkTarget").value(entry.status.linkTarget);
         json.key("usable").value(entry.status.state == PortState::usable);
         json.key("state").value(stateName(entry.status.state));
-        json.key("reason").value(explanation(entry.status));
+        json.key("reason").value(portExplanation(entry.status));
         json.key("processes").beginArray();
         for (const DeviceUser& user : entry.status.users)
             json.beginObject().key("pid").value(static_cast<long long>(user.pid))
@@ -143,7 +117,7 @@ void printTable(const std::vector<Listed>& listed, int hidden)
     if (!listed.empty())
         rows.push_back({_("Port"), _("Device"), _("State")});
     for (const Listed& entry : listed)
-        rows.push_back({entry.name, deviceColumn(entry.status), explanation(entry.status)});
+        rows.push_back({entry.name, deviceColumn(entry.status), portExplanation(entry.status)});
     size_t nameWidth = 0;
     size_t deviceWidth = 0;
     for (const auto& row : rows) {
@@ -167,6 +141,34 @@ void printTable(const std::vector<Listed>& listed, int hidden)
 
 } // namespace
 
+wxString portExplanation(const PortStatus& status)
+{
+    switch (status.state) {
+    case PortState::usable:
+        return _("can be opened");
+    case PortState::missing:
+        if (!status.linkTarget.empty())
+            return wxString::Format(_("no such device: the link points to %s, which does not exist"),
+                                    status.linkTarget);
+        return _("no such device");
+    case PortState::noHardware:
+        return _("no such device: the device node exists, but no adapter or UART answers behind it");
+    case PortState::busy:
+        if (status.users.empty())
+            return _("held by another process, which this user cannot see (root can)");
+        return wxString::Format(_("held by another process: %s"), processList(status.users));
+    case PortState::permissionDenied:
+        return permissionAdvice(status);
+    case PortState::notATerminal:
+        return _("not a serial port");
+    case PortState::ownTerminal:
+        return _("it is this program's own terminal");
+    case PortState::failed:
+        break;
+    }
+    return wxString::Format(_("cannot be opened: %s"), wxString(std::strerror(status.error)));
+}
+
 int runPorts(CliContext& context, const std::vector<wxString>& arguments)
 {
     bool all = false;
@@ -178,6 +180,8 @@ int runPorts(CliContext& context, const std::vector<wxString>& arguments)
         }
         all = true;
     }
+    if (const int traced = startTrace(context, {}); traced != exitSuccess)
+        return traced;
 
     const DeviceUsers users;
     std::vector<Listed> listed;
