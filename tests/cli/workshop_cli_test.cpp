@@ -92,11 +92,12 @@ TEST_F(WorkshopCliTest, ReadPrintsTheCardAsTextAndAsJson)
 TEST_F(WorkshopCliTest, ReadShowsControlCharactersOfTheCardSpeltOut)
 {
     Fields hostile = kOld;
-    hostile[0] = "\x1B]0;owned\x07\x1B[2J\x9B" "31m";
+    // 0x9D is a C1 control on the card too: code page 1252 leaves it undefined.
+    hostile[0] = "\x1B]0;owned\x07\x1B[2J\x9D" "31m";
     addCard(1, hostile);
     const CliRun text = run({"read"});
     EXPECT_EQ(text.exitCode, 0) << text.err;
-    EXPECT_TRUE(text.out.Contains("\nname            \\x1B]0;owned\\x07\\x1B[2J\\x9B31m\n")) << text.out;
+    EXPECT_TRUE(text.out.Contains("\nname            \\x1B]0;owned\\x07\\x1B[2J\\x9D31m\n")) << text.out;
     EXPECT_FALSE(text.out.Contains("\x1B"));
 
     const CliRun json = run({"read", "--json"});
