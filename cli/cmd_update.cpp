@@ -131,9 +131,12 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
                                                                : FirmwarePrinter::Mode::Lines;
     FirmwarePrinter printer(mode);
     printer.setImage(header->imageSize(), header->pageSize());
-    com_posix port(nullptr);
-    port.setTrace(context.trace);
-    const UpdateOutcome outcome = updateFirmware(port, *header, printer, ports);
+    const auto tracedPort = [&context](uint8_t) {
+        auto port = std::make_unique<com_posix>(nullptr);
+        port->setTrace(context.trace);
+        return port;
+    };
+    const UpdateOutcome outcome = updateFirmware(tracedPort, *header, printer, ports);
     printer.finish();
 
     if (json) {

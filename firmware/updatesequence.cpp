@@ -1,7 +1,7 @@
 #include "firmware/updatesequence.h"
 
-#include "card/cardprotocol.h"
 #include "firmware/avrbootloader.h"
+#include "firmware/bootloaderscan.h"
 #include "firmware/firmwareheader.h"
 #include "firmware/firmwareobserver.h"
 #include "serial/serialport.h"
@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kBootloaderBaud = 38400;
 const char* const kBootloaderId = "VRNBOOT";
 constexpr uint8_t kResultSuccess = '0';
 constexpr uint8_t kResultFailure = '1';
@@ -199,7 +198,7 @@ bool UpdateRun::writeAndCheckCrc(AVRBootloader& bootloader)
 
 } // namespace
 
-UpdateOutcome updateFirmware(SerialPort& port, const FirmwareHeader& firmware, FirmwareObserver& observer,
+UpdateOutcome updateFirmware(const PortFactory& makePort, const FirmwareHeader& firmware, FirmwareObserver& observer,
                              PortRange ports)
 {
     observer.clearLog();
@@ -211,18 +210,15 @@ UpdateOutcome updateFirmware(SerialPort& port, const FirmwareHeader& firmware, F
     observer.log(scanning);
     observer.status(scanning);
 
+    BootloaderScan scan(makePort, ports.first, ports.last);
     for (int n = ports.first; n <= ports.last; ++n) {
         const uint8_t number = static_cast<uint8_t>(n);
         const wxString trying = wxString::Format(_("Scanning COM%d"), n);
         observer.log(trying);
         observer.status(trying);
         observer.dispatch();
-        if (port.openPort(number, kBootloaderBaud, 8, 0, 0, 0)) {
-            const std::string id = getCardId(&port);
-            if (id == kBootloaderId)
-                return UpdateRun(port, number, id, firmware, observer).run();
-            port.closePort();
-        }
+        if (scan.answersAs(number, kBootloaderId))
+            return UpdateRun(*scan.chosen(), number, scan.chosenId(), firmware, observer).run();
         gauge.setValue(n - ports.first + 1);
     }
 

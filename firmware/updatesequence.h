@@ -1,17 +1,19 @@
 #pragma once
-// Updating the card's firmware: find the bootloader by trying the ports in turn with the
-// identification request at 38400 bit/s, check the device signature against the file,
+// Updating the card's firmware: find the bootloader by asking the ports the identification
+// request at 38400 bit/s (all at once, judged in turn: see bootloaderscan.h), check the device signature against the file,
 // erase the application section, program the image block by block, have the bootloader
 // store and check the application CRC, and tell it how the update ended. Every step is
 // reported to the observer; the caller keeps its controls disabled meanwhile.
 //
-// The port object is reopened on each candidate and is closed when the update returns.
+// Each candidate port gets a port object of its own from the factory; the update runs on
+// the chosen one, which is closed when the update returns.
+
+#include "firmware/bootloaderscan.h"
 
 #include <cstdint>
 
 class FirmwareHeader;
 class FirmwareObserver;
-class SerialPort;
 
 enum class UpdateOutcome
 {
@@ -30,5 +32,5 @@ struct PortRange
 };
 
 // The firmware must be a loaded file that passed its checks.
-UpdateOutcome updateFirmware(SerialPort& port, const FirmwareHeader& firmware, FirmwareObserver& observer,
-                             PortRange ports = {});
+UpdateOutcome updateFirmware(const PortFactory& makePort, const FirmwareHeader& firmware,
+                             FirmwareObserver& observer, PortRange ports = {});
