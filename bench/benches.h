@@ -26,5 +26,9 @@ struct FieldFigures
 };
 bool benchWorkshopFields(FieldFigures& figures, std::string& why);
 
+// From the start of a firmware update to the bootloader found on COM16, with COM1-COM15
+// paced simulated cards that stay silent.
+bool benchScan(double& seconds, std::string& why);
+
 // From starting varnocfg to its main window on the screen (needs a display).
 bool benchStartup(double& seconds, std::string& why);

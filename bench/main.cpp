@@ -75,6 +75,12 @@ int main()
         table.failed("workshop fields at 2400 bit/s", why);
     }
 
+    double scan = 0;
+    if (benchScan(scan, why))
+        table.ratio("scan COM1-COM15 silent, bootloader on COM16, seconds", scan, 1.3, "one identification time-out");
+    else
+        table.failed("scan COM1-COM15 silent, bootloader on COM16", why);
+
     double startup = 0;
     if (benchStartup(startup, why))
         table.ratio("GUI start to main window shown, seconds", startup, std::nullopt, "under Xvfb");
