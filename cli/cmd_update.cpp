@@ -1,5 +1,6 @@
 // varnocfg-cli update: programs a firmware file into the card through its bootloader, with
 // the window's log lines on standard output.
+#include "cli/cardoutput.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/firmwareprinter.h"
@@ -126,9 +127,10 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
         return exitFile;
     }
 
-    const FirmwarePrinter::Mode mode = json ? FirmwarePrinter::Mode::Silent
-                                       : isatty(STDOUT_FILENO) ? FirmwarePrinter::Mode::Terminal
-                                                               : FirmwarePrinter::Mode::Lines;
+    const FirmwarePrinter::Mode mode = json                    ? FirmwarePrinter::Mode::Silent
+                                       : currentCardOutput()     ? FirmwarePrinter::Mode::CardLines
+                                       : isatty(STDOUT_FILENO)   ? FirmwarePrinter::Mode::Terminal
+                                                                 : FirmwarePrinter::Mode::Lines;
     FirmwarePrinter printer(mode);
     printer.setImage(header->imageSize(), header->pageSize());
     const auto tracedPort = [&context](uint8_t) {

@@ -22,6 +22,8 @@ struct Command
     const char* summary;   // untranslated; looked up when printed
     const char* details;   // untranslated; the command's --help
     int (*run)(CliContext& context, const std::vector<wxString>& arguments);
+    // Runs on every port of a --port list at once (manycards.h).
+    bool severalPorts = false;
 };
 
 const std::vector<Command>& commands();

@@ -4,6 +4,7 @@
 #include "cli/exit_codes.h"
 #include "cli/help.h"
 #include "cli/language.h"
+#include "cli/manycards.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "serial/portnames.h"
@@ -78,6 +79,12 @@ int main(int argc, char** argv)
             return exitFile;
         }
         context.trace = &wireLog;
+    }
+    if (options.ports.size() > 1) {
+        if (!command->severalPorts)
+            return usageError(wxString::Format(_("%s takes one port; read, write and update take several."),
+                                               options.command));
+        return runOnEveryPort(*command, context);
     }
     return command->run(context, options.arguments);
 }

@@ -1,0 +1,94 @@
+#include "cli/manycards.h"
+
+#include "cli/cardoutput.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/json.h"
+#include "cli/output.h"
+
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+struct Card
+{
+    std::unique_ptr<CardOutput> output;
+    int exitCode = exitSuccess;
+};
+
+void printSummary(const std::vector<Card>& cards)
+{
+    size_t width = 0;
+    for (const Card& card : cards)
+        width = std::max(width, card.output->port().length());
+    wxString text = "\n" + _("Summary:") + "\n";
+    for (const Card& card : cards) {
+        const wxString& port = card.output->port();
+        text << "  " << port << wxString(' ', width + 2 - port.length());
+        if (card.exitCode == exitSuccess)
+            text << _("OK") << "\n";
+        else
+            text << wxString::Format(_("FAILED (exit code %d): %s"), card.exitCode, card.output->problem()) << "\n";
+    }
+    printText(text);
+}
+
+void printJson(const std::vector<Card>& cards)
+{
+    JsonWriter json;
+    json.beginObject().key("cards").beginArray();
+    for (const Card& card : cards) {
+        json.beginObject().key("port").value(card.output->port());
+        json.key("result").value(card.exitCode == exitSuccess ? "ok" : "failed");
+        json.key("exitCode").value(static_cast<long long>(card.exitCode));
+        if (card.exitCode != exitSuccess)
+            json.key("problem").value(card.output->problem());
+        const wxString output = card.output->kept();
+        json.key("output");
+        if (wxString(output).Trim().empty())
+            json.null();
+        else
+            json.document(output);
+        json.endObject();
+    }
+    printText(json.endArray().endObject().text());
+}
+
+} // namespace
+
+int runOnEveryPort(const Command& command, CliContext& context)
+{
+    const bool json = context.options.json;
+    std::vector<Card> cards(context.options.ports.size());
+    for (size_t k = 0; k < cards.size(); ++k)
+        cards[k].output = std::make_unique<CardOutput>(context.options.ports[k].name(), json);
+
+    showCardProgress(!json && isatty(STDOUT_FILENO));
+    std::vector<std::thread> jobs;
+    for (size_t k = 0; k < cards.size(); ++k) {
+        CliContext card = context;
+        card.options.port = context.options.ports[k];
+        card.options.ports = {card.options.port};
+        jobs.emplace_back([&command, card, &result = cards[k]]() mutable {
+            CardOutputScope scope(*result.output);
+            result.exitCode = command.run(card, card.options.arguments);
+        });
+    }
+    for (std::thread& job : jobs)
+        job.join();
+    showCardProgress(false);
+
+    if (json)
+        printJson(cards);
+    else
+        printSummary(cards);
+    int highest = exitSuccess;
+    for (const Card& card : cards)
+        highest = std::max(highest, card.exitCode);
+    return highest;
+}
