@@ -7,6 +7,7 @@
 #include "cli/firmwarereport.h"
 #include "cli/help.h"
 #include "cli/json.h"
+#include "cli/manycards.h"
 #include "cli/output.h"
 #include "firmware/firmwareloader.h"
 #include "firmware/updatesequence.h"
@@ -17,6 +18,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -76,16 +78,76 @@ int exitCodeOf(UpdateOutcome outcome, const PortRange& ports, bool onePort)
     return exitVerification;
 }
 
+PortFactory tracedPorts(const CliContext& context)
+{
+    return [trace = context.trace](uint8_t) {
+        auto port = std::make_unique<com_posix>(nullptr);
+        port->setTrace(trace);
+        return port;
+    };
+}
+
+FirmwarePrinter::Mode printerMode(bool json)
+{
+    return json                  ? FirmwarePrinter::Mode::Silent
+           : currentCardOutput() ? FirmwarePrinter::Mode::CardLines
+           : isatty(STDOUT_FILENO) ? FirmwarePrinter::Mode::Terminal
+                                   : FirmwarePrinter::Mode::Lines;
+}
+
+void printJson(const FirmwarePrinter& printer, UpdateOutcome outcome)
+{
+    JsonWriter out;
+    out.beginObject().key("outcome").value(outcomeName(outcome));
+    writeLogJson(out, printer);
+    out.key("port").value(printer.bootloaderPort());
+    printText(out.endObject().text());
+}
+
+// update --all: one scan of COM1 to COM16, then every card that answered at once.
+int updateEveryBootloader(const CliContext& context, const FirmwareHeader& header)
+{
+    const bool json = context.options.json;
+    if (!json)
+        printText(_("Scanning COM ports...") + "\n");
+    std::vector<FoundBootloader> found = findBootloaders(tracedPorts(context));
+    if (found.empty()) {
+        printText(json ? wxString("{\"cards\":[]}\n") : _("No supported boot found!") + "\n");
+        return exitCommunication;
+    }
+    std::vector<wxString> names;
+    for (const FoundBootloader& card : found)
+        names.push_back(wxString::Format("COM%d", int(card.number)));
+    return runCards(names, json, [&found, &header, json](size_t k) {
+        FirmwarePrinter printer(printerMode(json));
+        printer.setImage(header.imageSize(), header.pageSize());
+        const UpdateOutcome outcome = updateFoundBootloader(found[k], header, printer);
+        printer.finish();
+        if (json)
+            printJson(printer, outcome);
+        return exitCodeOf(outcome, {found[k].number, found[k].number}, false);
+    });
+}
+
 } // namespace
 
 int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
 {
-    if (arguments.size() != 1 || arguments[0].StartsWith("-")) {
+    std::vector<wxString> files = arguments;
+    const auto allOption = std::find(files.begin(), files.end(), wxString("--all"));
+    const bool all = allOption != files.end();
+    if (all)
+        files.erase(allOption);
+    if (files.size() != 1 || files[0].StartsWith("-")) {
         reportError(_("update: give one firmware file.") + " " + helpHint());
         return exitUsage;
     }
+    if (all && !context.options.ports.empty()) {
+        reportError(_("update --all looks for bootloaders on COM1 to COM16: give no --port.") + " " + helpHint());
+        return exitUsage;
+    }
     // The log names the file by its full path, as the window does.
-    const wxString path = wxFileName(arguments[0]).GetAbsolutePath();
+    const wxString path = wxFileName(files[0]).GetAbsolutePath();
     const bool json = context.options.json;
 
     PortRange ports;
@@ -127,26 +189,14 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
         return exitFile;
     }
 
-    const FirmwarePrinter::Mode mode = json                    ? FirmwarePrinter::Mode::Silent
-                                       : currentCardOutput()     ? FirmwarePrinter::Mode::CardLines
-                                       : isatty(STDOUT_FILENO)   ? FirmwarePrinter::Mode::Terminal
-                                                                 : FirmwarePrinter::Mode::Lines;
-    FirmwarePrinter printer(mode);
-    printer.setImage(header->imageSize(), header->pageSize());
-    const auto tracedPort = [&context](uint8_t) {
-        auto port = std::make_unique<com_posix>(nullptr);
-        port->setTrace(context.trace);
-        return port;
-    };
-    const UpdateOutcome outcome = updateFirmware(tracedPort, *header, printer, ports);
-    printer.finish();
+    if (all)
+        return updateEveryBootloader(context, *header);
 
-    if (json) {
-        JsonWriter out;
-        out.beginObject().key("outcome").value(outcomeName(outcome));
-        writeLogJson(out, printer);
-        out.key("port").value(printer.bootloaderPort());
-        printText(out.endObject().text());
-    }
+    FirmwarePrinter printer(printerMode(json));
+    printer.setImage(header->imageSize(), header->pageSize());
+    const UpdateOutcome outcome = updateFirmware(tracedPorts(context), *header, printer, ports);
+    printer.finish();
+    if (json)
+        printJson(printer, outcome);
     return exitCodeOf(outcome, ports, chosen.given());
 }

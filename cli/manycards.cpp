@@ -63,24 +63,35 @@ void printJson(const std::vector<Card>& cards)
 
 int runOnEveryPort(const Command& command, CliContext& context)
 {
-    const bool json = context.options.json;
-    std::vector<Card> cards(context.options.ports.size());
+    std::vector<wxString> ports;
+    std::vector<CliContext> contexts;
+    for (const PortChoice& port : context.options.ports) {
+        ports.push_back(port.name());
+        contexts.push_back(context);
+        contexts.back().options.port = port;
+        contexts.back().options.ports = {port};
+    }
+    return runCards(ports, context.options.json, [&command, &contexts](size_t k) {
+        return command.run(contexts[k], contexts[k].options.arguments);
+    });
+}
+
+int runCards(const std::vector<wxString>& ports, bool json, const std::function<int(size_t)>& job)
+{
+    std::vector<Card> cards(ports.size());
     for (size_t k = 0; k < cards.size(); ++k)
-        cards[k].output = std::make_unique<CardOutput>(context.options.ports[k].name(), json);
+        cards[k].output = std::make_unique<CardOutput>(ports[k], json);
 
     showCardProgress(!json && isatty(STDOUT_FILENO));
-    std::vector<std::thread> jobs;
+    std::vector<std::thread> threads;
     for (size_t k = 0; k < cards.size(); ++k) {
-        CliContext card = context;
-        card.options.port = context.options.ports[k];
-        card.options.ports = {card.options.port};
-        jobs.emplace_back([&command, card, &result = cards[k]]() mutable {
-            CardOutputScope scope(*result.output);
-            result.exitCode = command.run(card, card.options.arguments);
+        threads.emplace_back([&job, k, &card = cards[k]] {
+            CardOutputScope scope(*card.output);
+            card.exitCode = job(k);
         });
     }
-    for (std::thread& job : jobs)
-        job.join();
+    for (std::thread& thread : threads)
+        thread.join();
     showCardProgress(false);
 
     if (json)

@@ -51,17 +51,33 @@ void BootloaderScan::probe(Probe& probe, uint8_t number)
         port.closePort();
 }
 
+bool BootloaderScan::judge(Probe& probe, const std::string& id)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_answered.wait(lock, [&probe] { return probe.done; });
+    const bool answered = probe.opened && probe.id == id;
+    lock.unlock();
+    if (!answered)
+        dismiss(probe);
+    return answered;
+}
+
+std::unique_ptr<SerialPort> BootloaderScan::takeIfAnswers(uint8_t number, const std::string& id)
+{
+    Probe& probe = probeOf(number);
+    if (!judge(probe, id))
+        return nullptr;
+    // Its probe has ended: nothing else refers to the port now.
+    std::lock_guard<std::mutex> lock(m_lock);
+    probe.dismissed = true;
+    return std::move(probe.port);
+}
+
 bool BootloaderScan::answersAs(uint8_t number, const std::string& id)
 {
     Probe& probe = probeOf(number);
-    std::unique_lock<std::mutex> lock(m_lock);
-    m_answered.wait(lock, [&probe] { return probe.done; });
-    const bool chosen = probe.opened && probe.id == id;
-    lock.unlock();
-    if (!chosen) {
-        dismiss(probe);
+    if (!judge(probe, id))
         return false;
-    }
     m_chosen = probe.port.get();
     m_chosenId = probe.id;
     dismissAll();
@@ -76,7 +92,7 @@ const std::string& BootloaderScan::chosenId() const
 void BootloaderScan::dismissAll()
 {
     for (auto& probe : m_probes) {
-        if (probe->port.get() != m_chosen)
+        if (probe->port && probe->port.get() != m_chosen)
             dismiss(*probe);
     }
 }

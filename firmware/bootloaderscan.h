@@ -45,6 +45,11 @@ public:
     // No port answered as asked: closes the ports that were not judged.
     void dismissAll();
 
+    // For a scan that keeps every port that answers: waits for the answer of the port and
+    // hands the port over, open, when it is exactly `id`; otherwise closes it and answers
+    // null. Ports are judged in increasing order, each once.
+    std::unique_ptr<SerialPort> takeIfAnswers(uint8_t number, const std::string& id);
+
 private:
     struct Probe
     {
@@ -57,6 +62,8 @@ private:
     };
 
     void probe(Probe& probe, uint8_t number);
+    // Waits for the probe's answer; closes the port unless it answered as `id`.
+    bool judge(Probe& probe, const std::string& id);
     Probe& probeOf(uint8_t number) { return *m_probes[number - m_first]; }
     // Closes the port now when its probe has ended, or lets the probe close it.
     void dismiss(Probe& probe);

@@ -228,3 +228,21 @@ UpdateOutcome updateFirmware(const PortFactory& makePort, const FirmwareHeader& 
     wxLogError("%s", notFound);
     return UpdateOutcome::NoBootloader;
 }
+
+std::vector<FoundBootloader> findBootloaders(const PortFactory& makePort, PortRange ports)
+{
+    std::vector<FoundBootloader> found;
+    BootloaderScan scan(makePort, ports.first, ports.last);
+    for (int n = ports.first; n <= ports.last; ++n) {
+        const uint8_t number = static_cast<uint8_t>(n);
+        if (std::unique_ptr<SerialPort> port = scan.takeIfAnswers(number, kBootloaderId))
+            found.push_back({number, kBootloaderId, std::move(port)});
+    }
+    return found;
+}
+
+UpdateOutcome updateFoundBootloader(FoundBootloader& found, const FirmwareHeader& firmware, FirmwareObserver& observer)
+{
+    observer.clearLog();
+    return UpdateRun(*found.port, found.number, found.id, firmware, observer).run();
+}

@@ -11,9 +11,13 @@
 #include "firmware/bootloaderscan.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 class FirmwareHeader;
 class FirmwareObserver;
+class SerialPort;
 
 enum class UpdateOutcome
 {
@@ -30,6 +34,23 @@ struct PortRange
     uint8_t first = 1;
     uint8_t last = 16;
 };
+
+// A port where the bootloader answered, still open.
+struct FoundBootloader
+{
+    uint8_t number = 0;
+    std::string id;
+    std::unique_ptr<SerialPort> port;
+};
+
+// Every port of the range where the bootloader answers, in increasing order, found by one
+// scan of all of them at once; the others are closed.
+std::vector<FoundBootloader> findBootloaders(const PortFactory& makePort, PortRange ports = {});
+
+// The update on a port where the bootloader has answered, reported from "Found compatible
+// boot" on; the port is closed at its end.
+UpdateOutcome updateFoundBootloader(FoundBootloader& found, const FirmwareHeader& firmware,
+                                    FirmwareObserver& observer);
 
 // The firmware must be a loaded file that passed its checks.
 UpdateOutcome updateFirmware(const PortFactory& makePort, const FirmwareHeader& firmware,
