@@ -9,6 +9,8 @@ struct UpdateFigures
     double wallSeconds = 0;
     double limitSeconds = 0;
     double cpuSeconds = 0;
+    // Write system calls of the whole run, for every block of the image.
+    double writesPerBlock = 0;
 };
 bool benchUpdate(std::size_t imageSize, UpdateFigures& figures, std::string& why);
 

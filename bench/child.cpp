@@ -1,6 +1,8 @@
 #include "bench/child.h"
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -12,6 +14,21 @@ namespace {
 double seconds(const timeval& t)
 {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+// The kernel's count of write system calls; readable until the child is reaped.
+long writeCalls(pid_t child)
+{
+    std::FILE* io = std::fopen(("/proc/" + std::to_string(child) + "/io").c_str(), "r");
+    if (!io)
+        return -1;
+    long count = -1;
+    char line[128];
+    while (std::fgets(line, sizeof line, io))
+        if (std::sscanf(line, "syscw: %ld", &count) == 1)
+            break;
+    std::fclose(io);
+    return count;
 }
 
 } // namespace
@@ -35,6 +52,9 @@ ChildRun runChild(const std::vector<std::string>& words, const std::string& fold
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     if (posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ) == 0) {
+        siginfo_t ended{};
+        waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT);
+        run.writeCalls = writeCalls(child);
         int status = 0;
         rusage usage{};
         wait4(child, &status, 0, &usage);

@@ -9,6 +9,7 @@ struct ChildRun
     double wallSeconds = 0;
     double cpuSeconds = 0;   // user and system, all its threads
     long maxRssKiB = 0;
+    long writeCalls = -1;    // write system calls of all its threads; -1 when not known
 };
 
 // Standard output and error go to outputPath (or /dev/null when empty); the working folder

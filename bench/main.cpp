@@ -61,6 +61,8 @@ int main()
                     seconds("took", update.wallSeconds) + ", " + seconds("limit", update.limitSeconds));
         table.ratio("update 32 KiB: CPU time / wall time", update.cpuSeconds / update.wallSeconds, 0.02,
                     seconds("CPU", update.cpuSeconds));
+        table.ratio("update 32 KiB: write calls / block", update.writesPerBlock, 2.0,
+                    "all writes of varnocfg-cli, its output included");
     } else {
         table.failed("update 32 KiB at 38400 bit/s", why);
     }

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr std::size_t kPageSize = 256;
+
 // A packed firmware file for the simulated card with an image of this size, with bytes
 // that are never the erased value, so every page really gets programmed.
 bool packImage(const ProgramFolder& folder, std::size_t size, std::string& frw, std::string& why)
@@ -23,7 +25,7 @@ bool packImage(const ProgramFolder& folder, std::size_t size, std::string& frw, 
     std::ofstream(bin, std::ios::binary).write(image.data(), static_cast<std::streamsize>(image.size()));
     frw = folder.file("image.frw");
     const ChildRun pack = runChild({folder.file("varnocfg-cli"), "pack", "--signature", "1E9705", "--page-size",
-                                    "256", "--description", "Bench image", bin, frw},
+                                    std::to_string(kPageSize), "--description", "Bench image", bin, frw},
                                    folder.path(), folder.file("pack.log"));
     if (pack.exitCode != 0)
         why = "varnocfg-cli pack failed, see " + folder.file("pack.log");
@@ -73,6 +75,8 @@ bool benchUpdate(std::size_t imageSize, UpdateFigures& figures, std::string& why
     figures.wallSeconds = run.wallSeconds;
     figures.cpuSeconds = run.cpuSeconds;
     figures.limitSeconds = limit.seconds();
+    const std::size_t blocks = (imageSize + kPageSize - 1) / kPageSize;
+    figures.writesPerBlock = static_cast<double>(run.writeCalls) / static_cast<double>(blocks);
     return true;
 }
 

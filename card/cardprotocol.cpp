@@ -3,6 +3,8 @@
 #include "serial/serialport.h"
 #include "serial/ticks.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint8_t STX = 0x02;
@@ -10,7 +12,6 @@ constexpr uint8_t ETX = 0x03;
 constexpr uint8_t ACK = 0x06;
 constexpr uint32_t kAckTimeout = 1000;
 constexpr int kWriteSendings = 3;
-constexpr uint32_t kIdByteTimeout = 1000;
 
 std::vector<uint8_t> commandPayload(const std::string& code, char command)
 {
@@ -45,8 +46,9 @@ bool receiveFrame(SerialPort& port, wxString& text, uint32_t timeout)
     wxString working;
     bool inFrame = false;
     while (!deadline.expired()) {
+        // Nothing came before the deadline, or the device hung up and nothing ever will.
         if (!port.waitForData(deadline.remaining()))
-            continue;
+            return false;
         const uint8_t byte = port.takeByte();
         if (byte == STX) {
             working.clear();
@@ -100,10 +102,19 @@ std::string getCardId(SerialPort* port)
     const uint8_t notify = port->notifyOnReceive;
     port->notifyOnReceive = 0;
     sendFrame(*port, {'G', 'E', 'T', 'I', 'D'});
+    const Deadline deadline(kIdDeadline);
+    // Each byte may take up to kIdByteTimeout, but never past the overall deadline.
+    const auto next = [&](uint8_t& byte) {
+        return port->readByte(byte, std::min(kIdByteTimeout, deadline.remaining()));
+    };
     uint8_t byte = 0;
-    if (port->readByte(byte, kIdByteTimeout) && byte == STX) {
-        while (port->readByte(byte, kIdByteTimeout) && byte != ETX)
+    if (next(byte) && byte == STX) {
+        while (id.size() <= kIdReplyLimit && next(byte) && byte != ETX)
             id += static_cast<char>(byte);
+        // A device that streams bytes, or never ends its frame, is no card: pass it over as
+        // if it had stayed silent.
+        if (id.size() > kIdReplyLimit || (byte != ETX && deadline.expired()))
+            id.clear();
     }
     port->notifyOnReceive = notify;
     return id;

@@ -14,6 +14,7 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,9 +38,18 @@ bool readCardField(SerialPort& port, const std::string& code, wxString& text, ui
 // series of writes.
 bool writeCardField(SerialPort& port, const std::string& code, const wxString& text);
 
+// The identification's limits. Each byte of the reply may take up to kIdByteTimeout; the
+// whole reply must come within kIdDeadline, measured from the request, and hold at most
+// kIdReplyLimit characters (the longest name a card or its bootloader gives is 13).
+constexpr uint32_t kIdByteTimeout = 1000;
+constexpr uint32_t kIdDeadline = 3000;
+constexpr size_t kIdReplyLimit = 16;
+
 // The payload of the reply to "GETID", or an empty string (also for a null port). Unlike
-// a field read, the first byte must be STX; a reply cut off before ETX gives what came
-// before the cut. notifyOnReceive is restored afterwards.
+// a field read, the first byte must be STX; a reply cut off before ETX (no byte for
+// kIdByteTimeout) gives what came before the cut. A reply longer than kIdReplyLimit, or
+// one still without ETX at kIdDeadline, gives an empty string, as silence does.
+// notifyOnReceive is restored afterwards.
 std::string getCardId(SerialPort* port);
 
 // One byte per character, so the length on the wire is always the character count.

@@ -6,6 +6,9 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr uint8_t kAck = 0x0D;
@@ -23,6 +26,16 @@ void report(const char* text)
 uint8_t bits(int32_t value, int shift)
 {
     return static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift);
+}
+
+// The block command, header and data in one buffer: letter, count high and low, 'F', then
+// count bytes, of which the data holds only `length`; the rest is padding.
+std::vector<uint8_t> blockBytes(uint8_t letter, const uint8_t* data, int32_t length, int32_t count)
+{
+    std::vector<uint8_t> block{letter, bits(count, 8), bits(count, 0), 'F'};
+    block.insert(block.end(), data, data + std::min(length, count));
+    block.resize(4 + static_cast<size_t>(count), kErasedFlash);
+    return block;
 }
 
 } // namespace
@@ -44,22 +57,14 @@ AVRBootloader::~AVRBootloader()
 
 bool AVRBootloader::send(std::initializer_list<uint8_t> bytes)
 {
-    if (!channel)
-        return false;
-    bool sent = true;
-    for (uint8_t byte : bytes)
-        sent = channel->writeByte(byte) && sent;
-    return sent;
+    return sendAll(bytes.begin(), bytes.size());
 }
 
-bool AVRBootloader::sendData(const uint8_t* data, int32_t length, int32_t count)
+// A command leaves in one write: on an adapter that completes one transfer per USB frame,
+// a write per byte would cost a frame per byte.
+bool AVRBootloader::sendAll(const uint8_t* bytes, size_t length)
 {
-    if (!channel)
-        return false;
-    bool sent = true;
-    for (int32_t i = 0; i < count; ++i)
-        sent = channel->writeByte(i < length ? data[i] : kErasedFlash) && sent;
-    return sent;
+    return channel && channel->writeBytes(bytes, static_cast<int32_t>(length));
 }
 
 // A request that could not be written (the adapter was unplugged, the line stalled past
@@ -210,10 +215,9 @@ bool AVRBootloader::writeBlocks(uint8_t letter, const uint8_t* data, int32_t len
         const int32_t left = length - position;
         // The device takes whole words: an odd tail goes out with one erased byte after it.
         const int32_t count = left < pageSize ? (left + 1) & ~1 : pageSize;
-        const bool headed = send({letter, bits(count, 8), bits(count, 0), 'F'});
-        const bool sent = sendData(data + position, left, count) && headed;
+        const std::vector<uint8_t> block = blockBytes(letter, data + position, left, count);
         position += count;
-        if (!acknowledged(sent)) {
+        if (!acknowledged(sendAll(block.data(), block.size()))) {
             report(wxTRANSLATE("Writing Flash page failed!"));
             return false;
         }

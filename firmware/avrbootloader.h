@@ -11,6 +11,7 @@
 
 #include "firmware/avrprogrammer.h"
 
+#include <cstddef>
 #include <initializer_list>
 
 class AVRBootloader : public AVRProgrammer
@@ -53,7 +54,7 @@ public:
 private:
     // The exchange shapes: bytes out, then either one acknowledgement or reply bytes.
     bool send(std::initializer_list<uint8_t> bytes);
-    bool sendData(const uint8_t* data, int32_t length, int32_t count);
+    bool sendAll(const uint8_t* bytes, size_t length);
     bool acknowledged(bool sent);
     // Bytes out and an acknowledgement; a missing one gives the error report, if any.
     bool command(std::initializer_list<uint8_t> bytes, const char* failure);

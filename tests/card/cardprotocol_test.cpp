@@ -20,6 +20,14 @@ protected:
     }
 };
 
+// STX and then many more bytes than any name, without ETX.
+Bytes streamAfterStx()
+{
+    Bytes bytes(200, 'A');
+    bytes[0] = 0x02;
+    return bytes;
+}
+
 struct ReadCase
 {
     const char* what;
@@ -127,6 +135,9 @@ TEST_F(CardProtocolTest, IdentificationReplies)
         {"a byte before STX is not skipped", {0x41, 0x02, 0x42, 0x03}, "", 0},
         {"a reply cut before ETX", {0x02, 'A', 'B', 'C'}, "ABC", 1000},
         {"no reply", {}, "", 1000},
+        {"bytes streaming after STX", streamAfterStx(), "", 0},
+        {"a frame longer than any name", frame(std::string(kIdReplyLimit + 1, 'A')), "", 0},
+        {"a frame as long as the limit", frame(std::string(kIdReplyLimit, 'A')), "AAAAAAAAAAAAAAAA", 0},
     };
     port.notifyOnReceive = 1;
     for (const auto& c : cases) {
@@ -141,4 +152,34 @@ TEST_F(CardProtocolTest, IdentificationReplies)
         EXPECT_EQ(port.notifyOnReceive, 1);
     }
     EXPECT_EQ(getCardId(nullptr), "");
+}
+
+TEST_F(CardProtocolTest, AnIdentificationThatNeverEndsIsPassedOverAtItsDeadline)
+{
+    // A byte every 700 ms never lets the per-byte wait run out.
+    CardPeer card(peer, [this](const std::string&, size_t) {
+        peer.send({0x02});
+        for (int i = 0; i < 6; ++i) {
+            pause(700);
+            peer.send({'A'});
+        }
+        return Bytes{};
+    });
+    const double started = clockMs(CLOCK_MONOTONIC);
+    EXPECT_EQ(getCardId(&port), "");
+    const double took = clockMs(CLOCK_MONOTONIC) - started;
+    EXPECT_GE(took, kIdDeadline - 10);
+    EXPECT_LT(took, kIdDeadline + 300);
+}
+
+TEST_F(CardProtocolTest, AReadOnAHungUpPortEndsAtOnce)
+{
+    peer.hangUp();
+    pause(50);
+    wxString value;
+    const double started = clockMs(CLOCK_MONOTONIC);
+    const double cpuBefore = clockMs(CLOCK_PROCESS_CPUTIME_ID);
+    EXPECT_FALSE(receiveFrame(port, value, 1500));
+    EXPECT_LT(clockMs(CLOCK_MONOTONIC) - started, 300);
+    EXPECT_LT(clockMs(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore, 300);
 }

@@ -3,11 +3,13 @@
 #include "firmware/avrbootloader.h"
 #include "serial/com_posix.h"
 #include "serial/portnames.h"
+#include "serial/trace.h"
 #include "tests/firmware/recorder.h"
 #include "tests/serial/ptypeer.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -226,6 +228,41 @@ TEST_F(BootloaderTest, AfterAHangUpABlockFailsWithoutWaitingForItsAcknowledgemen
     EXPECT_FALSE(bootloader.finishUpdate('1'));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     EXPECT_EQ(reports.at(wxLOG_Error).back(), "Writing Flash page failed!");
+}
+
+// Every write of the port reports itself to the trace once, so the trace counts writes.
+class WriteCounter : public SerialTrace
+{
+public:
+    void sent(const uint8_t*, size_t) override { ++writes; }
+    void received(const uint8_t*, size_t) override {}
+    void note(const wxString&) override {}
+
+    std::atomic<int> writes{0};
+};
+
+TEST(BootloaderWrites, EachBlockAndEachCommandLeavesInOneWrite)
+{
+    PtyPeer peer;
+    ASSERT_TRUE(peer.ok());
+    setProgramFolder(peer.folder());
+    WriteCounter counter;
+    com_posix port(nullptr);
+    port.setTrace(&counter);
+    ASSERT_TRUE(port.openPort(peer.port(), 38400, 8, 0, 0, 0));
+    const Bytes image = counting(8 * 1024);
+    peer.send(repeat(kAck, 1 + 64 + 1));
+    {
+        AVRBootloader bootloader(&port);
+        bootloader.setPageSize(128);
+        EXPECT_TRUE(bootloader.writeApplicationBlocks(image.data(), static_cast<int32_t>(image.size()), nullptr));
+        EXPECT_EQ(counter.writes, 1 + 64) << "the address, then one write per block";
+        EXPECT_TRUE(bootloader.writeApplicationCRC({1, 2, 3}));
+        EXPECT_EQ(counter.writes, 1 + 64 + 1);
+    }
+    EXPECT_EQ(peer.receive().size(), 3 + 64 * (4 + 128) + 4);
+    port.closePort();
+    setProgramFolder(wxString());
 }
 
 TEST(BootloaderWithoutPort, ReportsAndRefusesToWork)
