@@ -43,7 +43,7 @@ const std::vector<Command>& commands()
                      "and application CRC. Ends with the file error code when the file cannot be\n"
                      "read or does not pass.\n"),
          runInfo},
-        {"update", "FILE.frw", wxTRANSLATE("programs a firmware file into the card through its bootloader"),
+        {"update", "[--all] FILE.frw", wxTRANSLATE("programs a firmware file into the card through its bootloader"),
          wxTRANSLATE("Loads the firmware file, then looks for the card's bootloader on COM1 to COM16\n"
                      "(with --port, on that port only), checks the device signature, erases and\n"
                      "programs the application section, and has the bootloader store and check\n"

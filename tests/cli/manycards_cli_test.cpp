@@ -122,3 +122,19 @@ TEST_F(ManyCardsTest, AListThatIsNoPortIsAUsageError)
         EXPECT_EQ(run.exitCode, 2) << list;
     }
 }
+
+TEST_F(ManyCardsTest, UpdateAllProgramsEveryCardWhoseBootloaderAnswers)
+{
+    ports.addCard(2);
+    ports.addCard(3).setFaults(std::vector<std::string>{"silent"});
+    ports.addCard(5);
+    const wxString frw = writeFile(files, "update.frw", simFirmwareFile());
+    const CliRun run = runCli(ports.folder(), {"update", "--all", path(frw)});
+
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(ports.card(2).state().finishResult, '0');
+    EXPECT_EQ(ports.card(5).state().finishResult, '0');
+    EXPECT_TRUE(run.out.StartsWith("Scanning COM ports...\n")) << run.out;
+    const wxString summary = summaryOf(run.out.AfterFirst('\n'));
+    EXPECT_EQ(summary, "\nSummary:\n  COM2  OK\n  COM5  OK\n");
+}
