@@ -2,14 +2,13 @@
 // port opens and stays silent, the worst case a bench with many adapters meets.
 #include "bench/benches.h"
 #include "bench/programfolder.h"
-#include "firmware/firmwarebuilder.h"
+#include "bench/simfirmware.h"
 #include "firmware/firmwareheader.h"
 #include "firmware/firmwareobserver.h"
 #include "firmware/updatesequence.h"
 #include "serial/com_posix.h"
 #include "serial/portnames.h"
 #include "sim/Simulator.h"
-#include "sim/conventions.h"
 
 #include <wx/log.h>
 
@@ -49,13 +48,8 @@ public:
 bool benchScan(double& seconds, std::string& why)
 {
     ProgramFolder folder;
-    FirmwareContents contents;
-    contents.deviceSignature = varnosim::kSignature;
-    contents.pageSize = static_cast<uint16_t>(varnosim::kPageSize);
-    contents.image.assign(4096, 0x5A);
-    contents.applicationCRC = varnosim::applicationCrc(contents.image.data(), contents.image.size());
-    std::vector<uint8_t> file;
-    if (!folder.ok() || !buildFirmwareFile(contents, file)) {
+    const std::vector<uint8_t> file = simFirmwareFile(4096);
+    if (!folder.ok() || file.empty()) {
         why = "no program folder or firmware file";
         return false;
     }
