@@ -1,6 +1,7 @@
 #include "app/LanguageManager.h"
 
 #include "app/languageCodes.h"
+#include "app/programfolder.h"
 #include "app/settings.h"
 
 #include <wx/app.h>
@@ -15,10 +16,9 @@
 
 namespace {
 
-// The folder of the program, from its first command-line argument.
 wxString programFolder(const wxAppConsole* app)
 {
-    return programFolderFromArgument(app && app->argc > 0 ? wxString(app->argv[0]) : wxString());
+    return programFolderOfStart(app && app->argc > 0 ? wxString(app->argv[0]) : wxString());
 }
 
 }  // namespace
@@ -26,6 +26,8 @@ wxString programFolder(const wxAppConsole* app)
 LanguageManager::LanguageManager(wxAppConsole* app, const wxString& catalogueFolder)
     : m_app(app), m_locale(nullptr)
 {
+    // Diagnostics only: traces under this name are on, as WXTRACE=Translation would set.
+    wxLog::AddTraceMask(wxT("Translation"));
     setCatalogueFolder(catalogueFolder);
 }
 

@@ -1,14 +1,13 @@
 #include "app/LanguageManager.h"
 
-#include <wx/choicdlg.h>
-#include <wx/intl.h>
+#include "gui/languagedialog.h"
 
 bool LanguageManager::askLanguage()
 {
     enumerateLanguages();
     // wxGetSingleChoiceIndex, but it preselects the first entry even in an empty list
     // (no system language the library can name, no catalogue), where the library asserts.
-    wxSingleChoiceDialog dialog(nullptr, _("Select the language"), _("Language"), m_languageNames);
+    LanguageDialog dialog(m_languageNames);
     if (!m_languageNames.empty())
         dialog.SetSelection(0);
     // OK on an empty list answers -1 as well: there was nothing to choose.

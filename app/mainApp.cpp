@@ -1,6 +1,7 @@
 #include "app/mainApp.h"
 
 #include "app/LanguageManager.h"
+#include "app/programfolder.h"
 #include "app/settings.h"
 #include "assets/resources.h"
 #include "gui/frmMain.h"
@@ -12,7 +13,7 @@ bool mainApp::OnInit()
 {
     // The base OnInit is not called on purpose: the program takes no options, and only the
     // first argument, its own path, is used.
-    const wxString programFolder = programFolderFromArgument(argc > 0 ? argv[0] : wxString());
+    const wxString programFolder = programFolderOfStart(argc > 0 ? argv[0] : wxString());
     m_languageManager = new LanguageManager(this, programFolder);
     m_languageManager->setCatalogueFolder(programFolder + wxFileName::GetPathSeparator() + wxT("locales"));
     m_settingsPath = settingsPathFor(programFolder, GetAppName());

@@ -3,16 +3,21 @@
 #include "cli/cardoutput.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/fileproblem.h"
 #include "cli/firmwareprinter.h"
 #include "cli/firmwarereport.h"
 #include "cli/help.h"
+#include "cli/interrupt.h"
 #include "cli/json.h"
 #include "cli/manycards.h"
 #include "cli/output.h"
+#include "cli/portexplanation.h"
+#include "cli/tracefile.h"
 #include "firmware/firmwareloader.h"
 #include "firmware/updatesequence.h"
 #include "serial/com_posix.h"
 #include "serial/portnames.h"
+#include "serial/portstatus.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -31,6 +36,7 @@ const char* outcomeName(UpdateOutcome outcome)
     case UpdateOutcome::IncompatibleDevice: return "incompatible-device";
     case UpdateOutcome::ProgrammingFailed: return "programming-failed";
     case UpdateOutcome::CrcCheckFailed: return "crc-check-failed";
+    case UpdateOutcome::Interrupted: return "interrupted";
     case UpdateOutcome::Updated: break;
     }
     return "updated";
@@ -70,6 +76,7 @@ int exitCodeOf(UpdateOutcome outcome, const PortRange& ports, bool onePort)
         }
         return exitCommunication;
     case UpdateOutcome::ProgrammingFailed:
+    case UpdateOutcome::Interrupted:
         return exitCommunication;
     case UpdateOutcome::IncompatibleDevice:
     case UpdateOutcome::CrcCheckFailed:
@@ -78,11 +85,19 @@ int exitCodeOf(UpdateOutcome outcome, const PortRange& ports, bool onePort)
     return exitVerification;
 }
 
-PortFactory tracedPorts(const CliContext& context)
+// Ports with the --trace log attached. A scan asks many ports at once: then each port's
+// lines in the log name it.
+PortFactory tracedPorts(const CliContext& context, bool scan)
 {
-    return [trace = context.trace](uint8_t) {
+    auto labels = std::make_shared<std::vector<std::unique_ptr<PortWireLog>>>();
+    return [trace = context.trace, log = context.wireLog.get(), scan, labels](uint8_t number) {
         auto port = std::make_unique<com_posix>(nullptr);
-        port->setTrace(trace);
+        if (scan && log) {
+            labels->push_back(std::make_unique<PortWireLog>(*log, wxString::Format("COM%d", int(number))));
+            port->setTrace(labels->back().get());
+        } else {
+            port->setTrace(trace);
+        }
         return port;
     };
 }
@@ -110,7 +125,9 @@ int updateEveryBootloader(const CliContext& context, const FirmwareHeader& heade
     const bool json = context.options.json;
     if (!json)
         printText(_("Scanning COM ports...") + "\n");
-    std::vector<FoundBootloader> found = findBootloaders(tracedPorts(context));
+    // The factory holds the ports' traces: it outlives the ports found.
+    const PortFactory makePort = tracedPorts(context, true);
+    std::vector<FoundBootloader> found = findBootloaders(makePort);
     if (found.empty()) {
         printText(json ? wxString("{\"cards\":[]}\n") : _("No supported boot found!") + "\n");
         return exitCommunication;
@@ -121,7 +138,7 @@ int updateEveryBootloader(const CliContext& context, const FirmwareHeader& heade
     return runCards(names, json, [&found, &header, json](size_t k) {
         FirmwarePrinter printer(printerMode(json));
         printer.setImage(header.imageSize(), header.pageSize());
-        const UpdateOutcome outcome = updateFoundBootloader(found[k], header, printer);
+        const UpdateOutcome outcome = updateFoundBootloader(found[k], header, printer, &interruption());
         printer.finish();
         if (json)
             printJson(printer, outcome);
@@ -164,6 +181,8 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
         }
         ports = {number, number};
     }
+    if (const int traced = startTrace(context, {path}); traced != exitSuccess)
+        return traced;
 
     // The reports repeat what the log lines say.
     wxLogNull quiet;
@@ -185,17 +204,34 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
                 printText(line + "\n");
         }
         if (loaded == FirmwareLoadResult::NoFile)
-            reportError(wxString::Format(_("%s: no such file"), path));
+            reportError(notAFileMessage(path));
         return exitFile;
     }
 
+    // One port given: when it cannot be opened, why, instead of a scan that finds nothing.
+    if (chosen.given()) {
+        const PortStatus status = probeDevice(devicePathForPort(ports.first), DeviceUsers());
+        if (status.state != PortState::usable) {
+            reportError(wxString::Format("COM%d: %s", int(ports.first), portExplanation(status)));
+            return exitPort;
+        }
+    }
     if (all)
         return updateEveryBootloader(context, *header);
 
     FirmwarePrinter printer(printerMode(json));
     printer.setImage(header->imageSize(), header->pageSize());
-    const UpdateOutcome outcome = updateFirmware(tracedPorts(context), *header, printer, ports);
+    const UpdateOutcome outcome =
+        updateFirmware(tracedPorts(context, !chosen.given()), *header, printer, ports, &interruption());
     printer.finish();
+    if (outcome == UpdateOutcome::Interrupted) {
+        const wxString found = printer.bootloaderPort();
+        reportInterruption(found.empty()
+                               ? _("no bootloader had been found; no card was changed.")
+                               : wxString::Format(_("the bootloader on %s was told that the update failed; "
+                                                    "update the card again before it is used."),
+                                                  found));
+    }
     if (json)
         printJson(printer, outcome);
     return exitCodeOf(outcome, ports, chosen.given());

@@ -3,16 +3,31 @@
 // listed once in commands.cpp.
 
 #include "cli/options.h"
+#include "serial/wirelog.h"
 
+#include <memory>
+#include <mutex>
 #include <vector>
 
-class SerialTrace;
+// The one wire log of a run over several ports, opened by the first card that starts it.
+struct SharedTrace
+{
+    std::mutex lock;
+    bool started = false;
+    int result = 0;
+    std::unique_ptr<WireLog> log;
+};
 
 struct CliContext
 {
     GlobalOptions options;
-    // The wire log of --trace; a command that opens a port hands it to the port.
+    // The wire log of --trace once the command has started it (startTrace); a command that
+    // opens a port hands it to the port.
     SerialTrace* trace = nullptr;
+    std::unique_ptr<WireLog> wireLog;
+    // With several ports: the log every card writes to, and this card's share of it.
+    SharedTrace* sharedTrace = nullptr;
+    std::unique_ptr<PortWireLog> portTrace;
 };
 
 struct Command

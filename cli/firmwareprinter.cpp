@@ -6,7 +6,6 @@
 #include <wx/intl.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -101,8 +100,6 @@ void FirmwarePrinter::drawBar()
         return;
     }
     printText(kClearLine + bar);
-    // No newline ends the bar, and a terminal only shows a line once it ends.
-    std::fflush(stdout);
     m_barShown = true;
 }
 

@@ -1,33 +1,23 @@
 // varnocfg-cli: the jobs of the desktop program for scripts and production lines.
-#include "app/settings.h"
+#include "app/programfolder.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/help.h"
+#include "cli/interrupt.h"
 #include "cli/language.h"
+#include "cli/librarylog.h"
 #include "cli/manycards.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "serial/portnames.h"
-#include "serial/wirelog.h"
 
 #include <wx/init.h>
 #include <wx/intl.h>
-#include <wx/stdpaths.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-// The folder whose ports/ links count: where the program lies. Started through PATH the
-// first argument holds no folder at all, so the executable's own path is asked for then.
-wxString cliProgramFolder(const char* firstArgument)
-{
-    if (std::strchr(firstArgument, '/'))
-        return programFolderFromArgument(wxString(firstArgument));
-    return programFolderFromArgument(wxStandardPaths::Get().GetExecutablePath());
-}
 
 int usageError(const wxString& message)
 {
@@ -39,17 +29,22 @@ int usageError(const wxString& message)
 
 int main(int argc, char** argv)
 {
-    wxInitializer initializer(argc, argv);
+    // The arguments are converted by argumentWords, which reports one that is no text as a
+    // usage error; the library would warn about it and drop it.
+    int libraryArgc = 1;
+    wxInitializer initializer(libraryArgc, argv);
     if (!initializer.IsOk()) {
         std::fputs("varnocfg-cli: the wxWidgets library could not be initialised\n", stderr);
         return exitStartFailure;
     }
-    setProgramFolder(cliProgramFolder(argv[0]));
+    reportLibraryMessagesAsErrors();
+    setProgramFolder(programFolderOfStart(wxString(argv[0])));
     const std::unique_ptr<LanguageManager> language = applyStoredLanguage(programFolder());
 
     CliContext context;
     wxString error;
-    if (!parseCommandLine(argumentWords(argc, argv), context.options, error))
+    std::vector<wxString> words;
+    if (!argumentWords(argc, argv, words, error) || !parseCommandLine(words, context.options, error))
         return usageError(error);
     const GlobalOptions& options = context.options;
     if (options.version) {
@@ -71,20 +66,15 @@ int main(int argc, char** argv)
         return exitSuccess;
     }
 
-    WireLog wireLog;
-    if (!options.traceFile.empty()) {
-        if (!wireLog.open(options.traceFile)) {
-            reportError(wxString::Format(_("Cannot write the trace file %s: %s"), options.traceFile,
-                                         wxString(std::strerror(errno))));
-            return exitFile;
-        }
-        context.trace = &wireLog;
-    }
+    installInterruptHandlers();
+    int result = exitSuccess;
     if (options.ports.size() > 1) {
         if (!command->severalPorts)
             return usageError(wxString::Format(_("%s takes one port; read, write and update take several."),
                                                options.command));
-        return runOnEveryPort(*command, context);
+        result = runOnEveryPort(*command, context);
+    } else {
+        result = command->run(context, options.arguments);
     }
-    return command->run(context, options.arguments);
+    return interrupted() ? interruptedExitCode() : result;
 }

@@ -64,12 +64,15 @@ void printJson(const std::vector<Card>& cards)
 int runOnEveryPort(const Command& command, CliContext& context)
 {
     std::vector<wxString> ports;
-    std::vector<CliContext> contexts;
-    for (const PortChoice& port : context.options.ports) {
+    SharedTrace trace;
+    std::vector<CliContext> contexts(context.options.ports.size());
+    for (size_t k = 0; k < contexts.size(); ++k) {
+        const PortChoice& port = context.options.ports[k];
         ports.push_back(port.name());
-        contexts.push_back(context);
-        contexts.back().options.port = port;
-        contexts.back().options.ports = {port};
+        contexts[k].options = context.options;
+        contexts[k].options.port = port;
+        contexts[k].options.ports = {port};
+        contexts[k].sharedTrace = &trace;
     }
     return runCards(ports, context.options.json, [&command, &contexts](size_t k) {
         return command.run(contexts[k], contexts[k].options.arguments);

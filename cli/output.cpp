@@ -1,6 +1,7 @@
 #include "cli/output.h"
 
 #include "cli/cardoutput.h"
+#include "cli/interrupt.h"
 
 #include <cstdio>
 
@@ -10,7 +11,11 @@ void printText(const wxString& text)
         card->print(text);
         return;
     }
-    std::fputs(text.utf8_str(), stdout);
+    // Flushed at once, so that what was done is out before an interrupt ends the run. Once
+    // a pipe's reader has gone every write fails: the run ends in order instead of being
+    // killed by SIGPIPE in the middle of an exchange.
+    if (std::fputs(text.utf8_str(), stdout) < 0 || std::fflush(stdout) != 0)
+        outputBroken();
 }
 
 void reportError(const wxString& message)

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class CancelFlag;
 class FirmwareHeader;
 class FirmwareObserver;
 class SerialPort;
@@ -25,6 +26,8 @@ enum class UpdateOutcome
     IncompatibleDevice, // the signature differs from the file's, or could not be read
     ProgrammingFailed,  // a block was not acknowledged
     CrcCheckFailed,     // the bootloader found the application CRC wrong
+    Interrupted,        // the cancel flag stopped it: between ports, or between steps or
+                        // blocks, after which the bootloader was told the update failed
     Updated,
 };
 
@@ -50,8 +53,8 @@ std::vector<FoundBootloader> findBootloaders(const PortFactory& makePort, PortRa
 // The update on a port where the bootloader has answered, reported from "Found compatible
 // boot" on; the port is closed at its end.
 UpdateOutcome updateFoundBootloader(FoundBootloader& found, const FirmwareHeader& firmware,
-                                    FirmwareObserver& observer);
+                                    FirmwareObserver& observer, const CancelFlag* cancel = nullptr);
 
 // The firmware must be a loaded file that passed its checks.
 UpdateOutcome updateFirmware(const PortFactory& makePort, const FirmwareHeader& firmware,
-                             FirmwareObserver& observer, PortRange ports = {});
+                             FirmwareObserver& observer, PortRange ports = {}, const CancelFlag* cancel = nullptr);

@@ -1,6 +1,7 @@
 #include "gui/frmMain.h"
 
 #include "assets/resources.h"
+#include "gui/inputdrop.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -36,7 +37,9 @@ frmMain::frmMain(mainApp* app, wxWindow* parent, LanguageManager* languageManage
     if (wxTextCtrl* path = m_filePicker->GetTextCtrl())
         path->SetEditable(false);
 
+    // The logo makes the frame taller than it was when the layout centred it.
     Fit();
+    Centre(wxBOTH);
 
     const int widths[] = {-1, 60};
     m_statusBar->SetStatusWidths(2, widths);
@@ -63,6 +66,10 @@ void frmMain::OnExitMenu(wxCommandEvent&)
 
 void frmMain::setBusy(bool busy)
 {
+    if (busy)
+        m_inputDrop = std::make_unique<InputDrop>(this);
+    else
+        m_inputDrop.reset();
     m_busy = busy;
     m_menubar->EnableTop(0, !busy);
     m_menubar->EnableTop(1, !busy);

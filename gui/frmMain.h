@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class InputDrop;
 class LanguageManager;
 class mainApp;
 
@@ -74,6 +75,9 @@ protected:
     const wxString& m_settingsPath;
     uint8_t m_portNumber;
     bool m_busy;
+    // Present while m_busy is set: the input made meanwhile is dropped, and clearing it
+    // hands out what still waits before the controls come back.
+    std::unique_ptr<InputDrop> m_inputDrop;
     // Declared last so it goes first: the port (and its watcher, which posts to this
     // window) is closed before anything else of the window is released.
     std::unique_ptr<com_posix> m_port;

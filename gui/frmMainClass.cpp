@@ -203,6 +203,10 @@ void frmMainClass::buildFirmwarePage()
         new wxStaticBox(page, wxID_ANY, _("Log"), wxDefaultPosition, wxDefaultSize, 0), wxVERTICAL);
     m_listLog = new wxListBox(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
                               nullptr, wxLB_ALWAYS_SB);
+    // The page is first laid out at its own size, before the notebook stretches the log to
+    // the height of the other page; at the list's default height (three lines) GTK has to
+    // squeeze the always-shown scroll bar below its own minimum and warns on every start.
+    m_listLog->SetMinSize(wxSize(-1, 100));
     logSizer->Add(m_listLog, 1, wxEXPAND | wxALL, 5);
 
     auto* fileBlock = new wxBoxSizer(wxVERTICAL);

@@ -110,5 +110,6 @@ void frmMain::OnCommPortMenu(wxCommandEvent&)
 
 void frmMain::OnCommReceive(wxCommEvent& event)
 {
+    wxLogMessage(wxT("OnCommReceive event (%d)!"), static_cast<int>(event.byteCount));
     drainUnsolicited(*m_port, event);
 }

@@ -23,10 +23,14 @@ constexpr unsigned long kTypingLimit = 24;
 // is shown whole. GTK cuts the contents to the limit whenever it is set, so a longer value
 // widens the limit to its own length (typing cannot make it longer still) until an edit
 // brings the field back within 24 characters (see OnFieldText).
+// That cut raises a text event like any edit. The old contents may be longer than the new
+// limit, so the limit is lifted before the value goes in and set only once the field holds
+// a value within it: nothing is ever cut, and the fill stays silent.
 void showWhole(wxTextCtrl* field, const wxString& value)
 {
-    field->SetMaxLength(std::max<unsigned long>(kTypingLimit, value.length()));
+    field->SetMaxLength(0);
     field->ChangeValue(value);
+    field->SetMaxLength(std::max<unsigned long>(kTypingLimit, value.length()));
 }
 
 }  // namespace
@@ -151,6 +155,10 @@ void frmMain::OnFieldText(wxCommandEvent& event)
 
 void frmMain::OnSaveTemplate(wxCommandEvent&)
 {
+    if (!settingsFileWritable(m_settingsPath)) {
+        m_statusBar->SetStatusText(_("Template not saved: the settings file cannot be written"), 0);
+        return;
+    }
     {
         std::unique_ptr<wxFileConfig> settings(openSettingsFile(m_settingsPath));
         settings->SetPath(wxT("Workshop"));

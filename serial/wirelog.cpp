@@ -5,6 +5,7 @@
 #include <wx/datetime.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -71,7 +72,7 @@ void WireLog::note(const wxString& what)
     line(what);
 }
 
-void WireLog::bytes(const char* direction, const uint8_t* data, size_t length)
+void WireLog::bytes(const wxString& direction, const uint8_t* data, size_t length)
 {
     for (size_t at = 0; at < length; at += bytesPerLine) {
         const size_t count = std::min(bytesPerLine, length - at);
@@ -89,7 +90,11 @@ void WireLog::line(const wxString& text)
     if (!m_file)
         return;
     const uint32_t elapsed = tickCount() - m_start;
-    std::fprintf(m_file, "%6u.%03u  %s\n", elapsed / 1000, elapsed % 1000,
-                 static_cast<const char*>(text.utf8_str()));
-    std::fflush(m_file);
+    const bool written = std::fprintf(m_file, "%6u.%03u  %s\n", elapsed / 1000, elapsed % 1000,
+                                      static_cast<const char*>(text.utf8_str())) >= 0;
+    if ((std::fflush(m_file) != 0 || !written) && !m_failed) {
+        m_failed = true;
+        if (m_failure)
+            m_failure(errno);
+    }
 }

@@ -6,6 +6,7 @@
 #include "serial/trace.h"
 #include "tests/firmware/recorder.h"
 #include "tests/serial/ptypeer.h"
+#include "tests/support/rowname.h"
 
 #include <gtest/gtest.h>
 
@@ -187,13 +188,7 @@ TEST_P(Exchanges, SendTheBytesAndReadTheReplies)
     EXPECT_EQ(gauge.dispatches, e.gaugeSteps) << "the page repaints after each acknowledged block";
 }
 
-INSTANTIATE_TEST_SUITE_P(Bootloader, Exchanges, ::testing::ValuesIn(kExchanges),
-                         [](const ::testing::TestParamInfo<Exchange>& param) {
-                             std::string name;
-                             for (char ch : std::string(param.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Bootloader, Exchanges, ::testing::ValuesIn(kExchanges), RowName());
 
 TEST_F(BootloaderTest, ReceiveNotificationStaysOffForTheProgrammersLife)
 {

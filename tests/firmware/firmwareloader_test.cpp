@@ -1,6 +1,7 @@
 #include "firmware/firmwareloader.h"
 #include "tests/firmware/firmwarefiles.h"
 #include "tests/firmware/recorder.h"
+#include "tests/support/rowname.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,21 @@ const LoadCase kCases[] = {
      FirmwareLoadResult::Failed, kStructureLines, "Wrong file size!"},
     {"page size 0", [] { return withFields([](FirmwareFields& f) { f.pageSize = 0; }); },
      FirmwareLoadResult::Failed, kStructureLines, "Wrong file size!"},
+    // Both would have the update erase the card for nothing.
+    {"image size 0", [] { return withFields([](FirmwareFields& f) { f.image.clear(); }); },
+     FirmwareLoadResult::Failed, kStructureLines, "Wrong file size!"},
+    {"image inside the header",
+     [] {
+         std::vector<uint8_t> file = withFields([](FirmwareFields& f) {
+             f.middle = utf16("ab");
+             f.image = pattern(32);
+         });
+         file.resize(file.size() - fileCheckSize);
+         file[2] = 9; // the image offset, after the 4-byte description
+         seal(file);
+         return file;
+     },
+     FirmwareLoadResult::Failed, kStructureLines, "Wrong file size!"},
 };
 
 void PrintTo(const LoadCase& c, std::ostream* out)
@@ -191,13 +207,7 @@ TEST_P(LoadCases, ShowsEveryStepAndKeepsOnlyAGoodFile)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LoadCases, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<LoadCase>& param) {
-                             std::string name;
-                             for (char ch : std::string(param.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, LoadCases, ::testing::ValuesIn(kCases), RowName());
 
 TEST_F(LoaderTest, AGoodFileOffersItsHeaderImageAndDescription)
 {

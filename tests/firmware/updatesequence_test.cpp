@@ -1,9 +1,11 @@
 // The update sequence through the real serial port against simulated cards.
+#include "card/cancellation.h"
 #include "firmware/firmwareloader.h"
 #include "firmware/updatesequence.h"
 #include "serial/com_posix.h"
 #include "tests/firmware/recorder.h"
 #include "tests/firmware/updatefixture.h"
+#include "tests/support/rowname.h"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +57,7 @@ protected:
     UpdateOutcome update()
     {
         loadFile();
-        const auto tracedPort = [this](uint8_t number) {
-            auto port = std::make_unique<com_posix>(nullptr);
-            port->setTrace(&sentTo[number]);
-            return port;
-        };
-        const UpdateOutcome outcome = updateFirmware(tracedPort, *m_header, observer);
+        const UpdateOutcome outcome = updateFirmware(tracedPorts(), *m_header, observer);
         for (int n = 1; n <= 16; ++n) {
             if (ports.hasCard(n) && n != hungUpPort) {
                 EXPECT_TRUE(com_posix(nullptr).openPort(static_cast<uint8_t>(n), 38400, 8, 0, 0, 0))
@@ -68,6 +65,16 @@ protected:
             }
         }
         return outcome;
+    }
+
+    // Ports whose bytes sent land in sentTo.
+    PortFactory tracedPorts()
+    {
+        return [this](uint8_t number) {
+            auto port = std::make_unique<com_posix>(nullptr);
+            port->setTrace(&sentTo[number]);
+            return port;
+        };
     }
 
     // The last bytes the program sent to COMn.
@@ -261,13 +268,7 @@ TEST_P(UpdateFailures, EndWithTheirTextsAndTellTheBootloader)
     EXPECT_EQ(ports.card(3).state().finishResult, c.finishResult);
 }
 
-INSTANTIATE_TEST_SUITE_P(Update, UpdateFailures, ::testing::ValuesIn(kFailures),
-                         [](const ::testing::TestParamInfo<FailureCase>& param) {
-                             std::string name;
-                             for (char ch : std::string(param.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Update, UpdateFailures, ::testing::ValuesIn(kFailures), RowName());
 
 TEST_F(UpdateTest, AHangUpWhileProgrammingEndsTheRunAsFailed)
 {
@@ -278,4 +279,52 @@ TEST_F(UpdateTest, AHangUpWhileProgrammingEndsTheRunAsFailed)
     EXPECT_EQ(observer.statusText, "Flash application sector programming failed!");
     EXPECT_EQ(observer.gaugeValue, 2) << "two blocks were acknowledged";
     EXPECT_EQ(reports.at(wxLOG_Error), (Lines{"Writing Flash page failed!", "Device firmware update FAILED!"}));
+}
+
+namespace {
+
+// Requests the stop the moment a given line is logged, as Ctrl-C would at that point.
+class StoppingObserver : public RecordingObserver
+{
+public:
+    explicit StoppingObserver(std::string at) : m_at(std::move(at)) {}
+
+    void log(const wxString& line) override
+    {
+        RecordingObserver::log(line);
+        if (str(line) == m_at)
+            stop.request();
+    }
+
+    CancelFlag stop;
+
+private:
+    std::string m_at;
+};
+
+} // namespace
+
+TEST_F(UpdateTest, AStopDuringProgrammingEndsAfterTheBlockOnTheWireAndTellsTheBootloader)
+{
+    varnosim::Simulator& card = ports.addCard(3);
+    loadFile();
+    StoppingObserver stopping("Programming Flash application sector...");
+    EXPECT_EQ(updateFirmware(tracedPorts(), *m_header, stopping, {}, &stopping.stop), UpdateOutcome::Interrupted);
+    EXPECT_TRUE(com_posix(nullptr).openPort(3, 38400, 8, 0, 0, 0)) << "the port is closed";
+    EXPECT_EQ(stopping.gaugeValue, 1) << "one block, then the stop";
+    EXPECT_EQ(Lines(stopping.lines.end() - 2, stopping.lines.end()),
+              (Lines{"Programming Flash application sector: INTERRUPTED!", "Device firmware update interrupted!"}));
+    EXPECT_EQ(card.state().finishResult, '1');
+    EXPECT_FALSE(card.state().storedCrc.has_value());
+    EXPECT_EQ(lastSent(2), (std::vector<uint8_t>{'q', '1'}));
+}
+
+TEST_F(UpdateTest, AStopDuringTheScanTriesNoFurtherPort)
+{
+    ports.addCard(3);
+    loadFile();
+    StoppingObserver stopping("Scanning COM2");
+    EXPECT_EQ(updateFirmware(tracedPorts(), *m_header, stopping, {}, &stopping.stop), UpdateOutcome::Interrupted);
+    EXPECT_EQ(stopping.lines, (Lines{"Scanning COM ports...", "Scanning COM1", "Scanning COM2",
+                                     "Device firmware update interrupted!"}));
 }

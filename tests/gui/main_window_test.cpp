@@ -1,6 +1,8 @@
 #include "tests/gui/main_window_fixture.h"
 
+#include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/stopwatch.h>
 
 #include <string>
 
@@ -66,6 +68,15 @@ TEST_F(MainWindowTest, FixedSizeFrameWithTheLayoutsMinimaAndMaxima)
     EXPECT_GE(w.m_btnUpdate->GetSize().GetHeight(), 30);
     ASSERT_NE(w.m_filePicker->GetTextCtrl(), nullptr);
     EXPECT_FALSE(w.m_filePicker->GetTextCtrl()->IsEditable());
+}
+
+TEST_F(MainWindowTest, OpensCentredAtItsFinalSize)
+{
+    start(false);
+    const wxRect screen = wxGetClientDisplayRect();
+    const wxRect frame = m_window->GetScreenRect();
+    EXPECT_NEAR(frame.x + frame.width / 2, screen.x + screen.width / 2, 1);
+    EXPECT_NEAR(frame.y + frame.height / 2, screen.y + screen.height / 2, 1);
 }
 
 TEST_F(MainWindowTest, MenusCarryTheirAcceleratorsAndHelpStrings)
@@ -156,3 +167,33 @@ TEST_F(MainWindowTest, ScreenshotsOfBothPages)
     ASSERT_EQ(m_window->m_notebook->GetCurrentPage()->GetId(), 1013);
     saveScreenshot(m_window, "main-window-firmware");
 }
+
+TEST_F(MainWindowTest, UnsolicitedBytesAreLoggedAndDiscarded)
+{
+    start();
+    // The window silences the library's log; the diagnostic line is there at message level.
+    struct Messages : wxLog
+    {
+        wxString text;
+        void DoLogRecord(wxLogLevel level, const wxString& line, const wxLogRecordInfo&) override
+        {
+            if (level == wxLOG_Message)
+                text += line + "\n";
+        }
+    } messages;
+    wxLog* const previous = wxLog::SetActiveTarget(&messages);
+    const wxLogLevel level = wxLog::GetLogLevel();
+    wxLog::SetLogLevel(wxLOG_Max);
+
+    m_peer.send({'n', 'o', 'i', 's', 'e'});
+    const wxStopWatch clock;
+    while (!messages.text.Contains("OnCommReceive event (") && clock.Time() < 2000)
+        processPendingEvents();
+    processPendingEvents();
+    wxLog::SetLogLevel(level);
+    wxLog::SetActiveTarget(previous);
+
+    EXPECT_TRUE(messages.text.StartsWith("OnCommReceive event (")) << messages.text;
+    EXPECT_FALSE(m_window->m_port->hasData()) << "the bytes were read and dropped";
+}
+

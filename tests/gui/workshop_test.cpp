@@ -1,7 +1,9 @@
 #include "tests/card/cardpeer.h"
 #include "tests/gui/main_window_fixture.h"
+#include "tests/support/realinput.h"
 
 #include <wx/fileconf.h>
+#include <wx/log.h>
 
 #include <functional>
 #include <stdlib.h>
@@ -41,6 +43,19 @@ protected:
     {
         return {m_window->m_btnRead->IsEnabled(), m_window->m_btnRestore->IsEnabled(),
                 m_window->m_btnSave->IsEnabled(), m_window->m_btnWrite->IsEnabled()};
+    }
+
+    // The middle of a notebook tab on the screen, found by asking the notebook which tab
+    // lies under each point of its top strip.
+    wxPoint tabCentre(int page) const
+    {
+        wxNotebook* book = m_window->m_notebook;
+        wxRect tab;
+        for (int y = 0; y < 60; y += 2)
+            for (int x = 0; x < book->GetSize().x; x += 2)
+                if (book->HitTest(wxPoint(x, y)) == page)
+                    tab.Union(wxRect(x, y, 1, 1));
+        return book->ClientToScreen(wxPoint(tab.x + tab.width / 2, tab.y + tab.height / 2));
     }
 
     wxTextCtrl* field(int index) const
@@ -92,6 +107,52 @@ TEST_F(WorkshopTest, ReadShowsTheCardWithoutCountingAsAnEdit)
     expectIdle();
 
     field(3)->SetValue("typed");
+    EXPECT_TRUE(m_window->m_btnWrite->IsEnabled());
+}
+
+TEST_F(WorkshopTest, ClicksMadeDuringAReadAreDroppedNotCarriedOutAfterIt)
+{
+    start();
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    const wxPoint read = screenCentre(m_window->m_btnRead);
+    const wxPoint firmwareTab = tabCentre(1);
+    // A double click on "Read from board", then the other tab: the first click starts
+    // the read; the rest reach the queue while it runs.
+    input.click(read);
+    input.click(read);
+    input.click(firmwareTab);
+    runEventLoop(1500);
+    EXPECT_EQ(peerCard.frames().size(), 10u) << "the card is read once";
+    EXPECT_EQ(m_window->m_notebook->GetSelection(), 0) << "the refused page change stays refused";
+    EXPECT_EQ(fields(), kCardFields);
+    expectIdle();
+
+    // Once the read is over, the same clicks work again.
+    input.click(firmwareTab);
+    runEventLoop(300);
+    EXPECT_EQ(m_window->m_notebook->GetSelection(), 1);
+}
+
+TEST_F(WorkshopTest, KeysTypedDuringAReadDoNotLandInTheFieldAfterIt)
+{
+    start();
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    // A click into a field and a key typed while the read runs.
+    const wxPoint country = screenCentre(field(3));
+    input.click(screenCentre(m_window->m_btnRead));
+    input.click(country);
+    input.type('x');
+    runEventLoop(1500);
+    EXPECT_EQ(str(field(3)->GetValue()), kCardFields[3]);
+    EXPECT_FALSE(m_window->m_btnWrite->IsEnabled());
+
+    // Once the read is over, typing works again.
+    input.click(country);
+    input.type('x');
+    runEventLoop(300);
+    EXPECT_EQ(str(field(3)->GetValue()), kCardFields[3] + "x");
     EXPECT_TRUE(m_window->m_btnWrite->IsEnabled());
 }
 
@@ -235,3 +296,44 @@ TEST_F(WorkshopTest, RestoreFillsFromWhateverTheFileHolds)
     EXPECT_TRUE(m_window->m_btnWrite->IsEnabled());
     unsetenv("VARNOCFG_TEST_CITY");
 }
+
+// An oversized settings file is never written: root may write any file, but not this one.
+TEST_F(WorkshopTest, TemplateIntoASettingsFileThatCannotBeWrittenSaysSo)
+{
+    const std::string oversized = "[Workshop]\nName=kept\n" + std::string(1024 * 1024, ';') + "\n";
+    writeSettings(oversized.c_str());
+    wxLogNull quiet;
+    start();
+    fillFields("lost");
+    m_window->m_btnSave->Enable(true);
+    click(m_window->m_btnSave);
+    EXPECT_EQ(status(0), "Template not saved: the settings file cannot be written");
+    wxString text;
+    wxFFile(m_settingsPath).ReadAll(&text);
+    EXPECT_EQ(std::string(text.utf8_str()), oversized);
+}
+
+// GTK cuts a field's text whenever a shorter length limit is set, and raises a text event
+// for the cut: a silent fill that set the limit before the value counted as an edit.
+TEST_F(WorkshopTest, ASilentFillAfterALongValueIsNoEdit)
+{
+    const char* const longTemplate = "[Workshop]\nName=a workshop name of thirty chars\n";
+    start();
+    m_window->m_port->closePort();
+    writeSettings(longTemplate);
+    click(m_window->m_btnRestore);
+    ASSERT_GT(field(0)->GetValue().length(), 24u);
+
+    writeSettings("[Workshop]\nName=short\n");
+    click(m_window->m_btnRestore);
+    EXPECT_EQ(str(field(0)->GetValue()), "short");
+    EXPECT_FALSE(m_window->m_btnWrite->IsEnabled()) << "restore";
+
+    writeSettings(longTemplate);
+    click(m_window->m_btnRestore);
+    m_window->initCommPort();
+    click(m_window->m_btnRead);
+    EXPECT_EQ(fields(), kCardFields);
+    EXPECT_FALSE(m_window->m_btnWrite->IsEnabled()) << "read";
+}
+

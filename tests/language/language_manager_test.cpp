@@ -1,4 +1,5 @@
 #include "tests/language/language_fixture.h"
+#include "tests/support/gui_support.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>
@@ -268,3 +269,74 @@ TEST_F(LanguageManagerTest, WhenTheSystemLanguageIsUnknownEnglishIsNotOfferedAnd
     EXPECT_EQ(manager->getLocale(), nullptr);
     EXPECT_EQ(storedLanguage(), "56");
 }
+
+TEST_F(LanguageManagerTest, RegistersTheTranslationTraceMask)
+{
+    wxLog::RemoveTraceMask("Translation");
+    const auto manager = newManager();
+    EXPECT_TRUE(wxLog::IsAllowedTraceMask("Translation"));
+}
+
+namespace {
+
+// Shows the language dialog as it would appear, counts the entries its list shows whole
+// and takes a picture of it, then cancels.
+class MeasureLanguageDialog : public wxExpectModalBase<wxSingleChoiceDialog, MeasureLanguageDialog>
+{
+public:
+    MeasureLanguageDialog(int& rowsShown, const char* picture) : m_rowsShown(rowsShown), m_picture(picture) {}
+
+protected:
+    int OnInvoked(wxSingleChoiceDialog* dialog) const override
+    {
+        dialog->Show();
+        processPendingEvents();
+        // A row's height is what the list shows of each entry before the last one it
+        // reaches (GTK's hit lines wander by a pixel between rows, so on average); the
+        // list shows as many entries whole as such rows fit in its height.
+        for (wxWindow* child : dialog->GetChildren())
+            if (auto* list = dynamic_cast<wxListBox*>(child)) {
+                std::map<int, int> lines;
+                for (int y = 0; y < list->GetClientSize().y; ++y)
+                    ++lines[list->HitTest(wxPoint(2, y))];
+                const int last = lines.rbegin()->first;
+                int rowLines = 0;
+                for (int entry = 0; entry < last; ++entry)
+                    rowLines += lines[entry];
+                if (last > 0)
+                    m_rowsShown = list->GetClientSize().y * last / rowLines;
+            }
+        saveScreenshot(dialog, m_picture);
+        dialog->Hide();
+        return wxID_CANCEL;
+    }
+
+private:
+    int& m_rowsShown;
+    const char* m_picture;
+};
+
+}  // namespace
+
+TEST_F(LanguageManagerTest, TheDialogShowsEveryLanguageUpToTenThenScrolls)
+{
+    const struct
+    {
+        std::vector<const char*> folders;
+        int rowsShown;
+        const char* picture;
+    } cases[] = {
+        {{"it", "de"}, 3, "language-dialog"},
+        {{"it", "de", "fr", "es", "pt", "nl", "sv", "da", "fi", "pl", "cs", "hu"}, 10, "language-dialog-long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        for (const char* folder : c.folders)
+            addCatalogue(folder, "it");
+        auto manager = newManager();
+        int rowsShown = 0;
+        wxTEST_DIALOG(manager->askLanguage(), MeasureLanguageDialog(rowsShown, c.picture));
+        EXPECT_EQ(rowsShown, c.rowsShown);
+    }
+}
+

@@ -2,6 +2,7 @@
 #include "SimFixture.h"
 
 #include "sim/conventions.h"
+#include "tests/support/rowname.h"
 
 #include <cerrno>
 #include <chrono>
@@ -75,6 +76,11 @@ const FaultCase kCases[] = {
     {"wrong byte to the CRC check", {"reply=x:4E"}, 38400, {{"x", "N"}}},
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class FaultTableTest : public SimTest, public ::testing::WithParamInterface<FaultCase>
 {
 };
@@ -92,13 +98,7 @@ TEST_P(FaultTableTest, RepliesAsTheFaultSays)
         EXPECT_TRUE(replies(*port, bytes(step.request), bytes(step.reply))) << "step " << ++n;
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultTableTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FaultCase>& param) {
-                             std::string name;
-                             for (const char* p = param.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTableTest, ::testing::ValuesIn(kCases), RowName());
 
 TEST_F(SimTest, EveryBootloaderCommandCanGoUnanswered)
 {

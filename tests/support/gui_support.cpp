@@ -30,5 +30,7 @@ void saveScreenshot(wxTopLevelWindow* window, const wxString& name)
     const wxString command = wxString::Format("import -silent -window root -crop %dx%d+%d+%d +repage %s",
                                               rect.width, rect.height, rect.x, rect.y,
                                               folder + "/" + name + ".png");
-    EXPECT_EQ(wxExecute(command, wxEXEC_SYNC), 0) << command;
+    // A synchronous run disables every window of the program until it ends, unless told
+    // not to: the picture would show the window greyed out.
+    EXPECT_EQ(wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE), 0) << command;
 }

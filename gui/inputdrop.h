@@ -1,0 +1,24 @@
+#pragma once
+// Clicks and keys made while a card or firmware operation runs are not carried out. The
+// yields that keep the window painted leave them waiting in the window system's queue, and
+// handed out after the operation they would start it a second time or turn a page whose
+// change was refused. An InputDrop swallows the mouse and key input aimed at one top-level
+// window from its creation on; its destruction hands out whatever input still waits,
+// swallowing that too, so the caller can then clear its busy state and enable its controls.
+#include <wx/eventfilter.h>
+
+class wxWindow;
+
+class InputDrop : public wxEventFilter
+{
+public:
+    explicit InputDrop(wxWindow* topLevel);
+    ~InputDrop() override;
+    InputDrop(const InputDrop&) = delete;
+    InputDrop& operator=(const InputDrop&) = delete;
+
+    int FilterEvent(wxEvent& event) override;
+
+private:
+    wxWindow* m_topLevel;
+};
