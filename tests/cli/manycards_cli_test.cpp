@@ -138,3 +138,26 @@ TEST_F(ManyCardsTest, UpdateAllProgramsEveryCardWhoseBootloaderAnswers)
     const wxString summary = summaryOf(run.out.AfterFirst('\n'));
     EXPECT_EQ(summary, "\nSummary:\n  COM2  OK\n  COM5  OK\n");
 }
+
+TEST_F(ManyCardsTest, OneTraceFileCarriesEveryCardEachLineWithItsPort)
+{
+    ports.addCard(1);
+    ports.addCard(2);
+    const wxString trace = files.file("wire.txt");
+    const CliRun run = runCli(ports.folder(), {"--trace", path(trace), "--port", "1,2", "read"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    wxString log;
+    wxFFile(trace).ReadAll(&log);
+    const wxArrayString lines = wxSplit(log.BeforeLast('\n'), '\n', '\0');
+    ASSERT_GT(lines.size(), 2u);
+    int sentTo[3] = {};
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const wxString event = lines[i].Mid(12);
+        EXPECT_TRUE(event.StartsWith("COM1 ") || event.StartsWith("COM2 ")) << lines[i];
+        for (int n = 1; n <= 2; ++n)
+            sentTo[n] += event.StartsWith(wxString::Format("COM%d >", n)) ? 1 : 0;
+    }
+    EXPECT_GT(sentTo[1], 0);
+    EXPECT_GT(sentTo[2], 0);
+}
