@@ -49,8 +49,11 @@ private:
     // Up to the first progress line, and clear from there to the end of the screen.
     void clearProgress()
     {
-        if (m_drawn > 0)
+        // Flushed before an error line goes to standard error, which is not buffered.
+        if (m_drawn > 0) {
             std::fprintf(stdout, "\033[%zuA\r\033[J", m_drawn);
+            std::fflush(stdout);
+        }
         m_drawn = 0;
     }
     void drawProgress()
