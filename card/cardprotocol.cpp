@@ -1,5 +1,6 @@
 #include "card/cardprotocol.h"
 
+#include "card/wirecharset.h"
 #include "serial/serialport.h"
 #include "serial/ticks.h"
 
@@ -33,9 +34,10 @@ std::vector<uint8_t> valueToWire(const wxString& text)
     std::vector<uint8_t> bytes;
     bytes.reserve(text.length());
     for (const wxUniChar c : text) {
-        const auto code = c.GetValue();
-        const bool fits = code < 0x100 && code != STX && code != ETX;
-        bytes.push_back(fits ? static_cast<uint8_t>(code) : static_cast<uint8_t>('?'));
+        uint8_t byte = 0;
+        if (!charToWire(c.GetValue(), byte) || byte == STX || byte == ETX)
+            byte = '?';
+        bytes.push_back(byte);
     }
     return bytes;
 }
@@ -59,7 +61,7 @@ bool receiveFrame(SerialPort& port, wxString& text, uint32_t timeout)
             text = working;
             return true;
         } else {
-            working += wxUniChar(static_cast<unsigned int>(byte));
+            working += wxUniChar(charFromWire(byte));
         }
     }
     return false;

@@ -7,7 +7,8 @@
 // (write), or "GETID". The card answers a read with a frame holding the value, a write
 // with a bare ACK (0x06), and the identification with a frame holding its name.
 //
-// On the wire a value is one byte per character, read as ISO 8859-1; see valueToWire.
+// On the wire a value is one byte per character, in code page 1252 as far as it defines
+// the byte and ISO 8859-1 otherwise (see wirecharset.h and valueToWire).
 //
 // Every exchange blocks its caller until it ends and switches the port's receive
 // notification off, so the notify handler cannot take the reply away.

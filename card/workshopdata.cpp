@@ -1,5 +1,6 @@
 #include "card/workshopdata.h"
 
+#include "card/cancellation.h"
 #include "card/cardprotocol.h"
 #include "serial/serialport.h"
 
@@ -30,29 +31,31 @@ std::optional<size_t> workshopFieldIndex(const std::string& name)
     return std::nullopt;
 }
 
-bool readWorkshopFields(SerialPort& port, WorkshopReadSink& sink)
+bool readWorkshopFields(SerialPort& port, WorkshopReadSink& sink, const CancelFlag* cancel)
 {
     wxString model;
     wxString serial;
-    if (!readCardField(port, "MDL", model, kFieldReadTimeout, kFieldReadTries) ||
+    if (!readCardField(port, "MDL", model, kFieldReadTimeout, kFieldReadTries) || cancelRequested(cancel) ||
         !readCardField(port, "SRN", serial, kFieldReadTimeout, kFieldReadTries))
         return false;
     sink.identified(model, serial);
     for (size_t i = 0; i < kWorkshopFieldCount; ++i) {
         wxString value;
-        if (!readCardField(port, workshopFieldCode(i), value, kFieldReadTimeout, kFieldReadTries))
+        if (cancelRequested(cancel) ||
+            !readCardField(port, workshopFieldCode(i), value, kFieldReadTimeout, kFieldReadTries))
             return false;
         sink.fieldRead(i, value);
     }
     return true;
 }
 
-bool writeWorkshopFields(SerialPort& port, const WorkshopValues& values, size_t& failedAt)
+bool writeWorkshopFields(SerialPort& port, const WorkshopValues& values, size_t& failedAt,
+                         const CancelFlag* cancel)
 {
     port.notifyOnReceive = 0;
     bool written = true;
     for (size_t i = 0; i < kWorkshopFieldCount && written; ++i) {
-        if (values[i] && !writeCardField(port, workshopFieldCode(i), *values[i])) {
+        if (values[i] && (cancelRequested(cancel) || !writeCardField(port, workshopFieldCode(i), *values[i]))) {
             failedAt = i;
             written = false;
         }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+class CancelFlag;
 class SerialPort;
 
 constexpr size_t kWorkshopFieldCount = 8;
@@ -37,16 +38,18 @@ public:
 
 // The model and the serial number first (handed over together once both are in), then
 // the eight fields. Stops at the first field the card does not answer; what was handed
-// over before stays valid.
-bool readWorkshopFields(SerialPort& port, WorkshopReadSink& sink);
+// over before stays valid. A set cancel flag stops it the same way before the next field.
+bool readWorkshopFields(SerialPort& port, WorkshopReadSink& sink, const CancelFlag* cancel = nullptr);
 
 // A value for each field to be written; fields without one are not sent.
 using WorkshopValues = std::array<std::optional<wxString>, kWorkshopFieldCount>;
 
 // Writes the given fields in card order with notification off, and switches it back on
 // at the end. Stops at the first field not acknowledged: the fields before it are on the
-// card, the rest were not sent. failedAt then names it.
-bool writeWorkshopFields(SerialPort& port, const WorkshopValues& values, size_t& failedAt);
+// card, the rest were not sent. failedAt then names it. A set cancel flag stops it the same
+// way before the next field is sent; failedAt then names the first field not sent.
+bool writeWorkshopFields(SerialPort& port, const WorkshopValues& values, size_t& failedAt,
+                         const CancelFlag* cancel = nullptr);
 
 // The texts both front ends show for the outcomes, translated.
 wxString portNotAvailableStatus();

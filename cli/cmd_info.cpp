@@ -1,11 +1,13 @@
 // varnocfg-cli info: a firmware file's checks, as the window's log shows them, and its header.
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/fileproblem.h"
 #include "cli/firmwareprinter.h"
 #include "cli/firmwarereport.h"
 #include "cli/help.h"
 #include "cli/json.h"
 #include "cli/output.h"
+#include "cli/tracefile.h"
 #include "firmware/firmwareloader.h"
 
 #include <wx/filename.h>
@@ -21,6 +23,8 @@ int runInfo(CliContext& context, const std::vector<wxString>& arguments)
     // The log names the file by its full path, as the window does.
     const wxString path = wxFileName(arguments[0]).GetAbsolutePath();
     const bool json = context.options.json;
+    if (const int traced = startTrace(context, {path}); traced != exitSuccess)
+        return traced;
 
     FirmwarePrinter printer(json ? FirmwarePrinter::Mode::Silent : FirmwarePrinter::Mode::Lines);
     std::ifstream stream;
@@ -50,6 +54,6 @@ int runInfo(CliContext& context, const std::vector<wxString>& arguments)
     }
 
     if (result == FirmwareLoadResult::NoFile)
-        reportError(wxString::Format(_("%s: no such file"), path));
+        reportError(notAFileMessage(path));
     return loaded ? exitSuccess : exitFile;
 }

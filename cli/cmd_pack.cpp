@@ -3,17 +3,19 @@
 // (erased flash) and the application CRC is computed by the card's rule.
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/fileproblem.h"
 #include "cli/firmwarereport.h"
 #include "cli/help.h"
 #include "cli/json.h"
 #include "cli/output.h"
+#include "cli/platformfiles.h"
+#include "cli/tracefile.h"
 #include "firmware/firmwarebuilder.h"
 #include "firmware/firmwareheader.h"
 #include "firmware/firmwareloader.h"
 #include "firmware/intelhex.h"
 #include "sim/conventions.h"
 
-#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 
@@ -86,8 +88,11 @@ bool parsePackArguments(const std::vector<wxString>& words, PackRequest& request
             }
             request.signatureGiven = true;
         } else if (isOption(word, "--page-size")) {
-            if (!takeValue(words, at, "--page-size", value) || !parseNumber(value, 0xFFFF, 1, number)) {
-                error = _("--page-size takes the flash page size in bytes, 1 to 65535.");
+            // Flash pages are powers of two; with any other size the bootloader places the
+            // blocks where the card's pages do not start, and the application is garbled.
+            if (!takeValue(words, at, "--page-size", value) || !parseNumber(value, 0x8000, 2, number) ||
+                (number & (number - 1)) != 0) {
+                error = _("--page-size takes the flash page size in bytes: a power of two from 2 to 32768.");
                 return false;
             }
             request.contents.pageSize = static_cast<uint16_t>(number);
@@ -122,7 +127,9 @@ bool parsePackArguments(const std::vector<wxString>& words, PackRequest& request
         return false;
     }
     if (utf16le(request.contents.description).size() > maximumDescriptionBytes) {
-        error = wxString::Format(_("--description holds at most %d characters."), int(maximumDescriptionBytes / 2));
+        error = wxString::Format(_("--description holds at most %d characters; a character beyond U+FFFF (an "
+                                   "emoji, for one) counts as two."),
+                                 int(maximumDescriptionBytes / 2));
         return false;
     }
     request.input = files[0];
@@ -164,21 +171,16 @@ bool isHexInput(const PackRequest& request)
     return extension == "hex" || extension == "ihx" || extension == "ihex";
 }
 
-// Written beside the output and renamed over it, so an interrupted run leaves no half file.
+// Written to a new file of its own beside the output and renamed over it, so an
+// interrupted run leaves no half file; the output must be a regular file, or new.
 bool writeFileSafely(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error)
 {
-    const wxString partial = path + ".partial";
-    {
-        wxFFile out;
-        if (!out.Open(partial, "wb") || out.Write(bytes.data(), bytes.size()) != bytes.size() || !out.Close()) {
-            wxRemoveFile(partial);
-            error = wxString::Format(_("%s: the file could not be written"), path);
-            return false;
-        }
+    if (const PathKind kind = pathKind(path); kind != PathKind::absent && kind != PathKind::regular) {
+        error = wxString::Format(_("%s is not a regular file: pack replaces only firmware files."), path);
+        return false;
     }
-    if (std::rename(partial.fn_str(), path.fn_str()) != 0) {
-        error = path + ": " + wxString(std::strerror(errno));
-        wxRemoveFile(partial);
+    if (const int problem = replaceFile(path, bytes); problem != 0) {
+        error = wxString::Format(_("%s cannot be written: %s"), path, fileProblem(problem));
         return false;
     }
     return true;
@@ -194,6 +196,8 @@ int runPack(CliContext& context, const std::vector<wxString>& arguments)
         reportError(error + " " + helpHint());
         return exitUsage;
     }
+    if (const int traced = startTrace(context, {request.input, request.output}); traced != exitSuccess)
+        return traced;
 
     std::vector<uint8_t> input;
     if (!readWholeFile(request.input, input, error)) {

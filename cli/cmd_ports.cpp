@@ -4,6 +4,8 @@
 #include "cli/help.h"
 #include "cli/json.h"
 #include "cli/output.h"
+#include "cli/portexplanation.h"
+#include "cli/tracefile.h"
 #include "serial/portnames.h"
 #include "serial/portstatus.h"
 
@@ -63,36 +65,6 @@ wxString permissionAdvice(const PortStatus& status)
                             status.group, status.group);
 }
 
-wxString explanation(const PortStatus& status)
-{
-    switch (status.state) {
-    case PortState::usable:
-        if (status.users.empty())
-            return _("can be opened");
-        return wxString::Format(_("can be opened, but %s also has it open: both would read the "
-                                  "same bytes"),
-                                processList(status.users));
-    case PortState::missing:
-        if (!status.linkTarget.empty())
-            return wxString::Format(_("no such device: the link points to %s, which does not exist"),
-                                    status.linkTarget);
-        return _("no such device");
-    case PortState::noHardware:
-        return _("no such device: the device node exists, but no adapter or UART answers behind it");
-    case PortState::busy:
-        if (status.users.empty())
-            return _("held by another process, which this user cannot see (root can)");
-        return wxString::Format(_("held by another process: %s"), processList(status.users));
-    case PortState::permissionDenied:
-        return permissionAdvice(status);
-    case PortState::notATerminal:
-        return _("not a serial port");
-    case PortState::failed:
-        break;
-    }
-    return wxString::Format(_("cannot be opened: %s"), wxString(std::strerror(status.error)));
-}
-
 wxString deviceColumn(const PortStatus& status)
 {
     return status.linkTarget.empty() ? status.device : status.device + " -> " + status.linkTarget;
@@ -124,7 +96,7 @@ void printJson(const std::vector<Listed>& listed, int hidden)
         json.key("linkTarget").value(entry.status.linkTarget);
         json.key("usable").value(entry.status.state == PortState::usable);
         json.key("state").value(stateName(entry.status.state));
-        json.key("reason").value(explanation(entry.status));
+        json.key("reason").value(portExplanation(entry.status));
         json.key("processes").beginArray();
         for (const DeviceUser& user : entry.status.users)
             json.beginObject().key("pid").value(static_cast<long long>(user.pid))
@@ -144,7 +116,7 @@ void printTable(const std::vector<Listed>& listed, int hidden)
     if (!listed.empty())
         rows.push_back({_("Port"), _("Device"), _("State")});
     for (const Listed& entry : listed)
-        rows.push_back({entry.name, deviceColumn(entry.status), explanation(entry.status)});
+        rows.push_back({entry.name, deviceColumn(entry.status), portExplanation(entry.status)});
     size_t nameWidth = 0;
     size_t deviceWidth = 0;
     for (const auto& row : rows) {
@@ -168,6 +140,36 @@ void printTable(const std::vector<Listed>& listed, int hidden)
 
 } // namespace
 
+wxString portExplanation(const PortStatus& status)
+{
+    switch (status.state) {
+    case PortState::usable:
+        if (status.users.empty())
+            return _("can be opened");
+        return wxString::Format(_("can be opened, but %s also has it open: both would read the "
+                                  "same bytes"),
+                                processList(status.users));
+    case PortState::missing:
+        if (!status.linkTarget.empty())
+            return wxString::Format(_("no such device: the link points to %s, which does not exist"),
+                                    status.linkTarget);
+        return _("no such device");
+    case PortState::noHardware:
+        return _("no such device: the device node exists, but no adapter or UART answers behind it");
+    case PortState::busy:
+        if (status.users.empty())
+            return _("held by another process, which this user cannot see (root can)");
+        return wxString::Format(_("held by another process: %s"), processList(status.users));
+    case PortState::permissionDenied:
+        return permissionAdvice(status);
+    case PortState::notATerminal:
+        return _("not a serial port");
+    case PortState::failed:
+        break;
+    }
+    return wxString::Format(_("cannot be opened: %s"), wxString(std::strerror(status.error)));
+}
+
 int runPorts(CliContext& context, const std::vector<wxString>& arguments)
 {
     bool all = false;
@@ -179,6 +181,8 @@ int runPorts(CliContext& context, const std::vector<wxString>& arguments)
         }
         all = true;
     }
+    if (const int traced = startTrace(context, {}); traced != exitSuccess)
+        return traced;
 
     const DeviceUsers users;
     std::vector<Listed> listed;

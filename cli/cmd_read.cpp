@@ -5,14 +5,16 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/help.h"
+#include "cli/interrupt.h"
 #include "cli/output.h"
+#include "cli/terminaltext.h"
+#include "cli/tracefile.h"
 #include "cli/workshopjson.h"
 #include "serial/com_posix.h"
 
 #include <wx/intl.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -40,8 +42,7 @@ public:
 private:
     void line(const wxString& label, const wxString& value) const
     {
-        printText(label + wxString(' ', m_width + 2 - label.length()) + value + "\n");
-        std::fflush(stdout);
+        printText(label + wxString(' ', m_width + 2 - label.length()) + visibleText(value) + "\n");
     }
 
     wxString m_labels[2];
@@ -76,6 +77,8 @@ int runRead(CliContext& context, const std::vector<wxString>& arguments)
         reportError(wxString::Format(_("read: unknown argument \"%s\"."), arguments.front()) + " " + helpHint());
         return exitUsage;
     }
+    if (const int traced = startTrace(context, {}); traced != exitSuccess)
+        return traced;
     com_posix port(nullptr);
     if (const int opened = openCardPort(context, port); opened != exitSuccess)
         return opened;
@@ -83,7 +86,11 @@ int runRead(CliContext& context, const std::vector<wxString>& arguments)
     TextSink text;
     JsonSink json;
     WorkshopReadSink& sink = context.options.json ? static_cast<WorkshopReadSink&>(json) : text;
-    if (!readWorkshopFields(port, sink)) {
+    if (!readWorkshopFields(port, sink, &interruption())) {
+        if (interrupted()) {
+            reportInterruption(_("the card was not read to the end."));
+            return exitCommunication;
+        }
         reportError(readFailedMessage());
         return exitCommunication;
     }

@@ -2,15 +2,20 @@
 // the window's log lines on standard output.
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/fileproblem.h"
 #include "cli/firmwareprinter.h"
 #include "cli/firmwarereport.h"
 #include "cli/help.h"
+#include "cli/interrupt.h"
 #include "cli/json.h"
 #include "cli/output.h"
+#include "cli/portexplanation.h"
+#include "cli/tracefile.h"
 #include "firmware/firmwareloader.h"
 #include "firmware/updatesequence.h"
 #include "serial/com_posix.h"
 #include "serial/portnames.h"
+#include "serial/portstatus.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -28,6 +33,7 @@ const char* outcomeName(UpdateOutcome outcome)
     case UpdateOutcome::IncompatibleDevice: return "incompatible-device";
     case UpdateOutcome::ProgrammingFailed: return "programming-failed";
     case UpdateOutcome::CrcCheckFailed: return "crc-check-failed";
+    case UpdateOutcome::Interrupted: return "interrupted";
     case UpdateOutcome::Updated: break;
     }
     return "updated";
@@ -67,6 +73,7 @@ int exitCodeOf(UpdateOutcome outcome, const PortRange& ports, bool onePort)
         }
         return exitCommunication;
     case UpdateOutcome::ProgrammingFailed:
+    case UpdateOutcome::Interrupted:
         return exitCommunication;
     case UpdateOutcome::IncompatibleDevice:
     case UpdateOutcome::CrcCheckFailed:
@@ -101,6 +108,8 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
         }
         ports = {number, number};
     }
+    if (const int traced = startTrace(context, {path}); traced != exitSuccess)
+        return traced;
 
     // The reports repeat what the log lines say.
     wxLogNull quiet;
@@ -122,8 +131,17 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
                 printText(line + "\n");
         }
         if (loaded == FirmwareLoadResult::NoFile)
-            reportError(wxString::Format(_("%s: no such file"), path));
+            reportError(notAFileMessage(path));
         return exitFile;
+    }
+
+    // One port given: when it cannot be opened, why, instead of a scan that finds nothing.
+    if (chosen.given()) {
+        const PortStatus status = probeDevice(devicePathForPort(ports.first), DeviceUsers());
+        if (status.state != PortState::usable) {
+            reportError(wxString::Format("COM%d: %s", int(ports.first), portExplanation(status)));
+            return exitPort;
+        }
     }
 
     const FirmwarePrinter::Mode mode = json ? FirmwarePrinter::Mode::Silent
@@ -133,8 +151,16 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
     printer.setImage(header->imageSize(), header->pageSize());
     com_posix port(nullptr);
     port.setTrace(context.trace);
-    const UpdateOutcome outcome = updateFirmware(port, *header, printer, ports);
+    const UpdateOutcome outcome = updateFirmware(port, *header, printer, ports, &interruption());
     printer.finish();
+    if (outcome == UpdateOutcome::Interrupted) {
+        const wxString found = printer.bootloaderPort();
+        reportInterruption(found.empty()
+                               ? _("no bootloader had been found; no card was changed.")
+                               : wxString::Format(_("the bootloader on %s was told that the update failed; "
+                                                    "update the card again before it is used."),
+                                                  found));
+    }
 
     if (json) {
         JsonWriter out;

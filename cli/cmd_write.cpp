@@ -7,8 +7,11 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/help.h"
+#include "cli/interrupt.h"
 #include "cli/json.h"
 #include "cli/output.h"
+#include "cli/terminaltext.h"
+#include "cli/tracefile.h"
 #include "cli/workshopjson.h"
 #include "serial/com_posix.h"
 
@@ -124,6 +127,8 @@ bool readBack(SerialPort& port, const WorkshopValues& values, std::vector<Differ
     for (size_t i = 0; i < kWorkshopFieldCount; ++i) {
         if (!values[i])
             continue;
+        if (interrupted())
+            return false;
         wxString held;
         if (!readCardField(port, workshopFieldCode(i), held, kFieldReadTimeout, kFieldReadTries))
             return false;
@@ -134,16 +139,25 @@ bool readBack(SerialPort& port, const WorkshopValues& values, std::vector<Differ
     return true;
 }
 
+// The names of the given fields before `end`, in card order.
+std::vector<wxString> fieldsBefore(const WorkshopValues& values, size_t end)
+{
+    std::vector<wxString> names;
+    for (size_t i = 0; i < end; ++i)
+        if (values[i])
+            names.push_back(workshopFieldName(i));
+    return names;
+}
+
 void printJson(const WorkshopValues& values, size_t written, const std::vector<Difference>* differences)
 {
     JsonWriter json;
     json.beginObject().key("written").beginArray();
-    for (size_t i = 0; i < written; ++i)
-        if (values[i])
-            json.value(workshopFieldName(i));
+    for (const wxString& name : fieldsBefore(values, written))
+        json.value(name);
     json.endArray();
     if (written < kWorkshopFieldCount)
-        json.key("notAcknowledged").value(workshopFieldName(written));
+        json.key(interrupted() ? "notSent" : "notAcknowledged").value(workshopFieldName(written));
     if (differences) {
         json.key("differences").beginArray();
         for (const Difference& difference : *differences)
@@ -154,12 +168,25 @@ void printJson(const WorkshopValues& values, size_t written, const std::vector<D
     printText(json.endObject().text());
 }
 
+wxString interruptedWriteReport(const WorkshopValues& values, size_t firstNotSent)
+{
+    wxString written;
+    for (const wxString& name : fieldsBefore(values, firstNotSent))
+        written << (written.empty() ? "" : ", ") << name;
+    if (written.empty())
+        return wxString::Format(_("no field was written; %s and the fields after it were not sent."),
+                                workshopFieldName(firstNotSent));
+    return wxString::Format(_("written to the card: %s; %s and the fields after it were not sent."), written,
+                            workshopFieldName(firstNotSent));
+}
+
 wxString differenceReport(const std::vector<Difference>& differences)
 {
     wxString text = _("Verification failed: the card does not hold what was written.");
     for (const Difference& difference : differences)
         text << "\n" << wxString::Format(_("%s: written \"%s\", the card holds \"%s\""),
-                                         workshopFieldName(difference.index), difference.written, difference.held);
+                                         workshopFieldName(difference.index), visibleText(difference.written),
+                                         visibleText(difference.held));
     return text;
 }
 
@@ -178,6 +205,8 @@ int runWrite(CliContext& context, const std::vector<wxString>& arguments)
     }
     if (std::none_of(request.values.begin(), request.values.end(), [](const auto& value) { return value.has_value(); }))
         return usage(_("write: give FIELD=VALUE for each field to write, or --from FILE."));
+    if (const int traced = startTrace(context, {request.fromFile}); traced != exitSuccess)
+        return traced;
 
     com_posix port(nullptr);
     if (const int opened = openCardPort(context, port); opened != exitSuccess)
@@ -185,9 +214,13 @@ int runWrite(CliContext& context, const std::vector<wxString>& arguments)
 
     const bool json = context.options.json;
     size_t failedAt = kWorkshopFieldCount;
-    if (!writeWorkshopFields(port, request.values, failedAt)) {
+    if (!writeWorkshopFields(port, request.values, failedAt, &interruption())) {
         if (json)
             printJson(request.values, failedAt, nullptr);
+        if (interrupted()) {
+            reportInterruption(interruptedWriteReport(request.values, failedAt));
+            return exitCommunication;
+        }
         reportError(writeFailedMessage() + "\n"
                     + wxString::Format(_("%s was not acknowledged: the fields before it are on the card, "
                                          "the rest were not sent."),
@@ -197,6 +230,10 @@ int runWrite(CliContext& context, const std::vector<wxString>& arguments)
 
     std::vector<Difference> differences;
     if (request.verify && !readBack(port, request.values, differences)) {
+        if (interrupted()) {
+            reportInterruption(_("every field was written; the read-back was not finished."));
+            return exitCommunication;
+        }
         reportError(readFailedMessage());
         return exitCommunication;
     }

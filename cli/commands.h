@@ -3,16 +3,18 @@
 // listed once in commands.cpp.
 
 #include "cli/options.h"
+#include "serial/wirelog.h"
 
+#include <memory>
 #include <vector>
-
-class SerialTrace;
 
 struct CliContext
 {
     GlobalOptions options;
-    // The wire log of --trace; a command that opens a port hands it to the port.
+    // The wire log of --trace once the command has started it (startTrace); a command that
+    // opens a port hands it to the port.
     SerialTrace* trace = nullptr;
+    std::unique_ptr<WireLog> wireLog;
 };
 
 struct Command

@@ -13,6 +13,10 @@ enum ExitCode : int
     exitCommunication = 4,
     exitFile = 5,
     exitVerification = 6,
+    // 128 + the signal's number, as shells report a program the signal ended.
+    exitInterrupted = 130,
+    exitOutputClosed = 141,
+    exitTerminated = 143,
 };
 
 struct ExitCodeMeaning
@@ -32,4 +36,7 @@ inline constexpr ExitCodeMeaning exitCodeMeanings[] = {
     {exitFile, wxTRANSLATE("file error: a file could not be read or written, or is not valid")},
     {exitVerification, wxTRANSLATE("verification error: a firmware, signature or CRC check failed, or\n"
                                    "     the card holds other values than write --verify wrote")},
+    {exitInterrupted, wxTRANSLATE("interrupted by Ctrl-C at the next step; the last line says what was done")},
+    {exitOutputClosed, wxTRANSLATE("standard output cannot be written (a closed pipe, a full disk)")},
+    {exitTerminated, wxTRANSLATE("stopped by SIGTERM at the next step; the last line says what was done")},
 };

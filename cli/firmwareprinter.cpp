@@ -5,7 +5,6 @@
 #include <wx/intl.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -95,8 +94,6 @@ void FirmwarePrinter::drawBar()
         bar += "  " + wxString::Format(_("%s left"), duration(static_cast<double>(m_imageSize - done) / rate));
     }
     printText(kClearLine + bar);
-    // No newline ends the bar, and a terminal only shows a line once it ends.
-    std::fflush(stdout);
     m_barShown = true;
 }
 

@@ -3,16 +3,16 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/help.h"
+#include "cli/interrupt.h"
 #include "cli/language.h"
+#include "cli/librarylog.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "serial/portnames.h"
-#include "serial/wirelog.h"
 
 #include <wx/init.h>
 #include <wx/intl.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -28,17 +28,22 @@ int usageError(const wxString& message)
 
 int main(int argc, char** argv)
 {
-    wxInitializer initializer(argc, argv);
+    // The arguments are converted by argumentWords, which reports one that is no text as a
+    // usage error; the library would warn about it and drop it.
+    int libraryArgc = 1;
+    wxInitializer initializer(libraryArgc, argv);
     if (!initializer.IsOk()) {
         std::fputs("varnocfg-cli: the wxWidgets library could not be initialised\n", stderr);
         return exitStartFailure;
     }
+    reportLibraryMessagesAsErrors();
     setProgramFolder(programFolderOfStart(wxString(argv[0])));
     const std::unique_ptr<LanguageManager> language = applyStoredLanguage(programFolder());
 
     CliContext context;
     wxString error;
-    if (!parseCommandLine(argumentWords(argc, argv), context.options, error))
+    std::vector<wxString> words;
+    if (!argumentWords(argc, argv, words, error) || !parseCommandLine(words, context.options, error))
         return usageError(error);
     const GlobalOptions& options = context.options;
     if (options.version) {
@@ -60,14 +65,7 @@ int main(int argc, char** argv)
         return exitSuccess;
     }
 
-    WireLog wireLog;
-    if (!options.traceFile.empty()) {
-        if (!wireLog.open(options.traceFile)) {
-            reportError(wxString::Format(_("Cannot write the trace file %s: %s"), options.traceFile,
-                                         wxString(std::strerror(errno))));
-            return exitFile;
-        }
-        context.trace = &wireLog;
-    }
-    return command->run(context, options.arguments);
+    installInterruptHandlers();
+    const int result = command->run(context, options.arguments);
+    return interrupted() ? interruptedExitCode() : result;
 }

@@ -34,5 +34,6 @@ struct GlobalOptions
 bool parseCommandLine(const std::vector<wxString>& words, GlobalOptions& options, wxString& error);
 
 // The program's arguments as text. File names are bytes; they are taken as UTF-8 where
-// they are valid UTF-8 and in the locale's encoding otherwise.
-std::vector<wxString> argumentWords(int argc, char** argv);
+// they are valid UTF-8 and in the locale's encoding otherwise. False with a message for
+// the user when an argument is neither.
+bool argumentWords(int argc, char** argv, std::vector<wxString>& words, wxString& error);

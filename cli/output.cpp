@@ -1,10 +1,16 @@
 #include "cli/output.h"
 
+#include "cli/interrupt.h"
+
 #include <cstdio>
 
 void printText(const wxString& text)
 {
-    std::fputs(text.utf8_str(), stdout);
+    // Flushed at once, so that what was done is out before an interrupt ends the run. Once
+    // a pipe's reader has gone every write fails: the run ends in order instead of being
+    // killed by SIGPIPE in the middle of an exchange.
+    if (std::fputs(text.utf8_str(), stdout) < 0 || std::fflush(stdout) != 0)
+        outputBroken();
 }
 
 void reportError(const wxString& message)

@@ -1,5 +1,6 @@
 #include "firmware/avrbootloader.h"
 
+#include "card/cancellation.h"
 #include "firmware/progressgauge.h"
 #include "serial/serialport.h"
 
@@ -227,6 +228,8 @@ bool AVRBootloader::writeBlocks(uint8_t letter, const uint8_t* data, int32_t len
         }
         if (position >= length)
             return true;
+        if (cancelRequested(m_cancel))
+            return false;
     }
 }
 

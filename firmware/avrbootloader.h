@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <initializer_list>
 
+class CancelFlag;
+
 class AVRBootloader : public AVRProgrammer
 {
 public:
@@ -50,6 +52,8 @@ public:
     void writeFlashLowByte(uint8_t value);
     void writeFlashHighByte(uint8_t value);
     void writeFlashPage();
+    // Block writes stop between blocks, unacknowledged and unreported, once this is set.
+    void stopBlocksWhen(const CancelFlag* cancel) { m_cancel = cancel; }
 
 private:
     // The exchange shapes: bytes out, then either one acknowledgement or reply bytes.
@@ -61,4 +65,6 @@ private:
     bool reply(bool sent, uint8_t& byte, uint32_t timeout);
     bool query(uint8_t letter, uint8_t& byte);
     bool writeBlocks(uint8_t letter, const uint8_t* data, int32_t length, ProgressGauge* gauge);
+
+    const CancelFlag* m_cancel = nullptr;
 };

@@ -43,8 +43,11 @@ bool firmwareStructureIsSound(const FirmwareHeader& header, size_t fileLength)
         return false;
     const size_t contentEnd = fileLength - fileCheckSize;
     const size_t imageOffset = header.imageOffset();
-    return header.imageSize() % 16 == 0 && header.pageSize() >= 1 &&
-           header.descriptionLength() <= imageOffset && imageOffset <= contentEnd &&
+    // An empty image would have the update erase the card and leave it without an
+    // application; an image inside the header would program header bytes.
+    return header.imageSize() != 0 && header.imageSize() % 16 == 0 && header.pageSize() >= 1 &&
+           FirmwareHeader::size <= imageOffset && header.descriptionLength() <= imageOffset &&
+           imageOffset <= contentEnd &&
            header.imageSize() <= contentEnd - imageOffset;
 }
 

@@ -5,9 +5,9 @@
 // that passed every check.
 //
 // Beyond the image size being a multiple of 16, the structure check refuses a file too
-// short for its header and check bytes, a description or image that does not lie between
-// the two, and a page size of 0: the update reads the image through the header and
-// programs it page by page.
+// short for its header and check bytes, an empty image, a description or image that does
+// not lie between the two (an image starting inside the header included), and a page size
+// of 0: the update erases the card before it programs the image page by page.
 
 #include "firmware/firmwareheader.h"
 

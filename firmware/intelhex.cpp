@@ -43,6 +43,9 @@ bool readIntelHex(const std::vector<uint8_t>& text, size_t limit, std::vector<ui
     bool anyData = false;
     int lineNumber = 0;
     std::vector<uint8_t> record;
+    // Which bytes a record has given: a later record may repeat a byte, never change it,
+    // or the image would depend on the order the tool wrote its records in.
+    std::vector<bool> given;
 
     for (size_t at = 0; at < text.size();) {
         size_t end = at;
@@ -87,9 +90,21 @@ bool readIntelHex(const std::vector<uint8_t>& text, size_t limit, std::vector<ui
                                          static_cast<unsigned long long>(limit));
                 return false;
             }
-            if (image.size() < address + count)
+            if (image.size() < address + count) {
                 image.resize(static_cast<size_t>(address + count), kErased);
-            std::copy(data, data + count, image.begin() + static_cast<long>(address));
+                given.resize(image.size(), false);
+            }
+            for (size_t i = 0; i < count; ++i) {
+                const size_t byte = static_cast<size_t>(address) + i;
+                if (given[byte] && image[byte] != data[i]) {
+                    error = wxString::Format(_("line %d: the byte at address 0x%llX differs from the one an "
+                                               "earlier record gave"),
+                                             lineNumber, static_cast<unsigned long long>(byte));
+                    return false;
+                }
+                image[byte] = data[i];
+                given[byte] = true;
+            }
             anyData = anyData || count > 0;
             break;
         }

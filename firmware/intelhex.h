@@ -10,5 +10,5 @@
 
 // The image from flash address 0 up to the last byte the records give; bytes no record
 // gives are 0xFF, as erased flash. False with a message naming the line otherwise. No byte
-// may lie at or above `limit`.
+// may lie at or above `limit`, and records that overlap must agree on the bytes they share.
 bool readIntelHex(const std::vector<uint8_t>& text, size_t limit, std::vector<uint8_t>& image, wxString& error);

@@ -1,5 +1,6 @@
 #include "firmware/updatesequence.h"
 
+#include "card/cancellation.h"
 #include "card/cardprotocol.h"
 #include "firmware/avrbootloader.h"
 #include "firmware/firmwareheader.h"
@@ -26,6 +27,14 @@ std::array<uint8_t, 3> bytes3(const uint8_t* bytes)
     return {bytes[0], bytes[1], bytes[2]};
 }
 
+void reportInterrupted(FirmwareObserver& observer)
+{
+    const wxString interrupted = _("Device firmware update interrupted!");
+    observer.log(interrupted);
+    observer.status(interrupted);
+    wxLogError("%s", interrupted);
+}
+
 // One update run on the port where the bootloader answered. The programmer lives exactly
 // as long as the run: its end turns the port's receive notification back on, and the port
 // is closed after it.
@@ -33,9 +42,9 @@ class UpdateRun
 {
 public:
     UpdateRun(SerialPort& port, uint8_t portNumber, const std::string& id, const FirmwareHeader& firmware,
-              FirmwareObserver& observer)
+              FirmwareObserver& observer, const CancelFlag* cancel)
         : m_port(port), m_number(portNumber), m_id(wxString::FromAscii(id.c_str())), m_firmware(firmware),
-          m_observer(observer)
+          m_observer(observer), m_cancel(cancel)
     {
     }
 
@@ -63,6 +72,7 @@ private:
     wxString m_id;
     const FirmwareHeader& m_firmware;
     FirmwareObserver& m_observer;
+    const CancelFlag* m_cancel;
     uint8_t m_version[3] = {kUnknownVersion, kUnknownVersion, kUnknownVersion};
 };
 
@@ -88,13 +98,21 @@ UpdateOutcome UpdateRun::run()
     {
         AVRBootloader bootloader(&m_port);
         bootloader.setPageSize(pageSize);
+        bootloader.stopBlocksWhen(m_cancel);
         bootloader.readVersion(m_version[0], m_version[1], m_version[2]);
         if (!checkSignature(bootloader))
             outcome = UpdateOutcome::IncompatibleDevice;
+        else if (cancelRequested(m_cancel))
+            outcome = UpdateOutcome::Interrupted;
         else if (!program(bootloader))
-            outcome = UpdateOutcome::ProgrammingFailed;
+            outcome = cancelRequested(m_cancel) ? UpdateOutcome::Interrupted : UpdateOutcome::ProgrammingFailed;
+        else if (cancelRequested(m_cancel))
+            outcome = UpdateOutcome::Interrupted;
         else if (!writeAndCheckCrc(bootloader))
             outcome = UpdateOutcome::CrcCheckFailed;
+
+        if (outcome == UpdateOutcome::Interrupted)
+            reportInterrupted(m_observer);
 
         if (outcome == UpdateOutcome::Updated) {
             m_observer.dispatch();
@@ -145,6 +163,10 @@ bool UpdateRun::program(AVRBootloader& bootloader)
     m_observer.status(programming);
     if (!bootloader.writeApplicationBlocks(m_firmware.image(), static_cast<int32_t>(m_firmware.imageSize()),
                                            &m_observer.gauge())) {
+        if (cancelRequested(m_cancel)) {
+            m_observer.replaceLog(_("Programming Flash application sector: INTERRUPTED!"));
+            return false;
+        }
         m_observer.status(_("Flash application sector programming failed!"));
         m_observer.replaceLog(_("Programming Flash application sector: FAILED!"));
         wxLogMessage("%s", _("Flash application sector programming failed!"));
@@ -200,7 +222,7 @@ bool UpdateRun::writeAndCheckCrc(AVRBootloader& bootloader)
 } // namespace
 
 UpdateOutcome updateFirmware(SerialPort& port, const FirmwareHeader& firmware, FirmwareObserver& observer,
-                             PortRange ports)
+                             PortRange ports, const CancelFlag* cancel)
 {
     observer.clearLog();
     observer.dispatch();
@@ -211,7 +233,7 @@ UpdateOutcome updateFirmware(SerialPort& port, const FirmwareHeader& firmware, F
     observer.log(scanning);
     observer.status(scanning);
 
-    for (int n = ports.first; n <= ports.last; ++n) {
+    for (int n = ports.first; n <= ports.last && !cancelRequested(cancel); ++n) {
         const uint8_t number = static_cast<uint8_t>(n);
         const wxString trying = wxString::Format(_("Scanning COM%d"), n);
         observer.log(trying);
@@ -220,12 +242,16 @@ UpdateOutcome updateFirmware(SerialPort& port, const FirmwareHeader& firmware, F
         if (port.openPort(number, kBootloaderBaud, 8, 0, 0, 0)) {
             const std::string id = getCardId(&port);
             if (id == kBootloaderId)
-                return UpdateRun(port, number, id, firmware, observer).run();
+                return UpdateRun(port, number, id, firmware, observer, cancel).run();
             port.closePort();
         }
         gauge.setValue(n - ports.first + 1);
     }
 
+    if (cancelRequested(cancel)) {
+        reportInterrupted(observer);
+        return UpdateOutcome::Interrupted;
+    }
     const wxString notFound = _("No supported boot found!");
     observer.log(notFound);
     observer.status(notFound);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class CancelFlag;
 class FirmwareHeader;
 class FirmwareObserver;
 class SerialPort;
@@ -19,6 +20,8 @@ enum class UpdateOutcome
     IncompatibleDevice, // the signature differs from the file's, or could not be read
     ProgrammingFailed,  // a block was not acknowledged
     CrcCheckFailed,     // the bootloader found the application CRC wrong
+    Interrupted,        // the cancel flag stopped it: between ports, or between steps or
+                        // blocks, after which the bootloader was told the update failed
     Updated,
 };
 
@@ -31,4 +34,4 @@ struct PortRange
 
 // The firmware must be a loaded file that passed its checks.
 UpdateOutcome updateFirmware(SerialPort& port, const FirmwareHeader& firmware, FirmwareObserver& observer,
-                             PortRange ports = {});
+                             PortRange ports = {}, const CancelFlag* cancel = nullptr);

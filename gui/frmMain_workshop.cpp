@@ -155,6 +155,10 @@ void frmMain::OnFieldText(wxCommandEvent& event)
 
 void frmMain::OnSaveTemplate(wxCommandEvent&)
 {
+    if (!settingsFileWritable(m_settingsPath)) {
+        m_statusBar->SetStatusText(_("Template not saved: the settings file cannot be written"), 0);
+        return;
+    }
     {
         std::unique_ptr<wxFileConfig> settings(openSettingsFile(m_settingsPath));
         settings->SetPath(wxT("Workshop"));

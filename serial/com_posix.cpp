@@ -3,6 +3,7 @@
 #include "serial/commevent.h"
 #include "serial/exclusiveopen.h"
 #include "serial/linesettings.h"
+#include "serial/outputdrain.h"
 #include "serial/portnames.h"
 #include "serial/ticks.h"
 #include "serial/trace.h"
@@ -61,7 +62,10 @@ bool com_posix::openDevice(const wxString& device, uint32_t baudRate, uint8_t da
     const int fd = openExclusive(device);
     if (fd < 0)
         return false;
-    if (!applyLineSettings(fd, baudRate, dataBits, parity, stopBits, flowControl)) {
+    // Put back on close, as terminal programs do: the device may be a terminal someone
+    // uses, and it must not stay raw at the card's speed.
+    if (tcgetattr(fd, &m_originalSettings) != 0 ||
+        !applyLineSettings(fd, baudRate, dataBits, parity, stopBits, flowControl)) {
         closeExclusive(fd);
         return false;
     }
@@ -84,6 +88,7 @@ bool com_posix::openDevice(const wxString& device, uint32_t baudRate, uint8_t da
     }
     portHandle = fd;
     stopEvent = stop;
+    m_baudRate = baudRate;
     if (trace)
         trace->note(wxString::Format("open %s %u %d%s%s", device, baudRate, int(dataBits),
                                      parityLetter(parity),
@@ -142,16 +147,23 @@ bool com_posix::writeBytes(const uint8_t* data, int32_t length)
             return false;
         pollfd ready{portHandle, POLLOUT, 0};
         const uint32_t left = deadline.remaining();
-        if (left == 0 || (poll(&ready, 1, static_cast<int>(left)) < 0 && errno != EINTR)) {
-            // Nothing may stay queued from a write reported as failed: the next exchange
-            // starts with a purge anyway, and a half-sent block must not trail after it.
-            tcflush(portHandle, TCOFLUSH);
-            if (trace)
-                trace->note(wxString::Format("write timed out, %d of %d bytes sent", written, length));
-            return false;
-        }
+        if (left == 0 || (poll(&ready, 1, static_cast<int>(left)) < 0 && errno != EINTR))
+            return writeFailed(wxString::Format("write timed out, %d of %d bytes sent", written, length));
     }
+    // Done only when the bytes have left: reply time-outs count from the end of the frame.
+    if (!waitUntilSent(portHandle, m_baudRate, deadline))
+        return writeFailed(wxString::Format("write timed out, %d bytes written but not all sent", length));
     return true;
+}
+
+bool com_posix::writeFailed(const wxString& what)
+{
+    // Nothing may stay queued from a write reported as failed: the next exchange starts
+    // with a purge anyway, and a half-sent block must not trail after it.
+    tcflush(portHandle, TCOFLUSH);
+    if (trace)
+        trace->note(what);
+    return false;
 }
 
 bool com_posix::writeByte(uint8_t byte)
@@ -187,6 +199,7 @@ bool com_posix::closePort()
     watcherThread.join();
     close(stopEvent);
     stopEvent = -1;
+    tcsetattr(portHandle, TCSANOW, &m_originalSettings);
     const bool released = closeExclusive(portHandle) == 0;
     portHandle = -1;
     if (trace)

@@ -10,6 +10,9 @@
 // is the number of bytes the read stored. At 2400 bit/s a byte takes 4.2 ms, so a reply
 // sent in one burst raises one event about 20 ms after its last byte.
 //
+// A write completes once the driver reports the bytes sent, within the write time-out.
+// Closing the port puts the device's line settings back as they were before it was opened.
+//
 // When the device hangs up (an adapter unplugged), the watcher stops listening to it and
 // only waits to be ended; writes fail from then on and waiting reads end at once.
 
@@ -17,6 +20,7 @@
 
 #include <wx/string.h>
 
+#include <termios.h>
 #include <thread>
 
 class com_posix : public SerialPort
@@ -43,7 +47,10 @@ public:
 private:
     void receiveWatcher(int device, int stop);
     void completeRead(uint32_t byteCount);
+    bool writeFailed(const wxString& what);
 
     std::thread watcherThread;
     int stopEvent = -1;
+    uint32_t m_baudRate = 0;
+    termios m_originalSettings{};
 };

@@ -5,6 +5,7 @@
 #include <wx/datetime.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -89,7 +90,11 @@ void WireLog::line(const wxString& text)
     if (!m_file)
         return;
     const uint32_t elapsed = tickCount() - m_start;
-    std::fprintf(m_file, "%6u.%03u  %s\n", elapsed / 1000, elapsed % 1000,
-                 static_cast<const char*>(text.utf8_str()));
-    std::fflush(m_file);
+    const bool written = std::fprintf(m_file, "%6u.%03u  %s\n", elapsed / 1000, elapsed % 1000,
+                                      static_cast<const char*>(text.utf8_str())) >= 0;
+    if ((std::fflush(m_file) != 0 || !written) && !m_failed) {
+        m_failed = true;
+        if (m_failure)
+            m_failure(errno);
+    }
 }

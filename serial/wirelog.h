@@ -15,6 +15,7 @@
 #include "serial/trace.h"
 
 #include <cstdio>
+#include <functional>
 #include <mutex>
 
 class WireLog : public SerialTrace
@@ -27,6 +28,9 @@ public:
 
     // Creates or empties the file; false with errno set when it cannot be written.
     bool open(const wxString& path);
+    // Called once, with errno, when a line cannot be written (a full disk); the log goes
+    // on trying, the port's work is never held up by it. Set before the log is used.
+    void onFirstFailure(std::function<void(int error)> report) { m_failure = std::move(report); }
 
     void sent(const uint8_t* data, size_t length) override;
     void received(const uint8_t* data, size_t length) override;
@@ -39,6 +43,8 @@ private:
     std::mutex m_lock;
     std::FILE* m_file = nullptr;
     uint32_t m_start = 0;
+    std::function<void(int)> m_failure;
+    bool m_failed = false;
 };
 
 // The decoded form of a run of bytes: printable ASCII as it is, the rest as <NAME> or <xx>.

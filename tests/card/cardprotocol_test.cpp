@@ -44,7 +44,9 @@ TEST_F(CardProtocolTest, FieldReadReplies)
         {"noise before STX is skipped", {0x41, 0x02, 0x31, 0x32, 0x03}, true, "12"},
         {"a second STX restarts the frame", {0x02, 0x41, 0x02, 0x42, 0x03}, true, "B"},
         {"an empty value", {0x02, 0x03}, true, ""},
-        {"bytes 0x80 and up are ISO 8859-1", {0x02, 0x43, 0xE8, 0x03}, true, "C\xC3\xA8"},
+        {"bytes 0xA0 and up are ISO 8859-1", {0x02, 0x43, 0xE8, 0x03}, true, "C\xC3\xA8"},
+        {"bytes 0x80-0x9F are code page 1252", {0x02, 0x93, 0x80, 0x81, 0x94, 0x03}, true,
+         "\xE2\x80\x9C\xE2\x82\xAC\xC2\x81\xE2\x80\x9D"},
         {"no ETX: three sendings, then failure", {0x02, 0x41, 0x42}, false, "before"},
         {"noise without STX", {0x41, 0x42, 0x03}, false, "before"},
     };
@@ -114,9 +116,11 @@ TEST_F(CardProtocolTest, WriteIsRepeatedUntilAcknowledged)
 TEST_F(CardProtocolTest, UnrepresentableCharactersAreReplacedOneForOne)
 {
     CardPeer card(peer, [](const std::string&, size_t) { return Bytes{0x06}; });
-    const wxString value = wxString::FromUTF8("Caff\xC3\xA8 \xE2\x82\xAC\xF0\x9F\x94\xA7\x02");
+    // Caffè, the euro sign (0x80 in code page 1252), a wrench no 8-bit set has, C1 control
+    // U+0080 (code page 1252 spends its byte on the euro sign) and STX.
+    const wxString value = wxString::FromUTF8("Caff\xC3\xA8 \xE2\x82\xAC\xF0\x9F\x94\xA7\xC2\x80\x02");
     EXPECT_TRUE(writeCardField(port, "OF1", value));
-    const std::string expected = std::string("OF1WCaff\xE8 ??") + "?";
+    const std::string expected = std::string("OF1WCaff\xE8 \x80??") + "?";
     ASSERT_EQ(card.frames().size(), 1U);
     EXPECT_EQ(card.frames()[0], expected);
     EXPECT_EQ(card.frames()[0].size(), 4 + value.length());

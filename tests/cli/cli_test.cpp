@@ -31,13 +31,24 @@ protected:
     PtyPeer peer;
 };
 
+TEST_F(CliTest, AnArgumentThatIsNoTextIsOneUsageLine)
+{
+    const CliRun result = run({"info", "\xE9t\xE9.frw"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.StartsWith("varnocfg-cli: The argument \"\\xE9t\\xE9.frw\" is neither UTF-8 nor text in "
+                                      "this system's encoding."))
+        << result.err;
+    EXPECT_EQ(result.err.Freq('\n'), 1u) << result.err;
+}
+
 TEST_F(CliTest, HelpDocumentsOptionsCommandsAndExitCodes)
 {
     const CliRun help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* text : {"--port N|PATH", "--trace FILE", "--json", "ports", "/dev/ttyUSB0-7",
                              "Exit codes:", "  0  success", "  2  usage", "  3  port", "  4  communication",
-                             "  5  file", "  6  verification"})
+                             "  5  file", "  6  verification", "  130  interrupted", "  141  standard output cannot",
+                             "  143  stopped by SIGTERM"})
         EXPECT_TRUE(help.out.Contains(text)) << text;
 
     const CliRun portsHelp = run({"ports", "--help"});

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 std::string path(const wxString& p)
@@ -131,7 +133,12 @@ TEST_F(FirmwareCliTest, PackRefusesWhatWouldNotMakeAGoodFile)
     char& digit = broken[broken.find(":100010") + 9];
     digit = digit == '0' ? '1' : '0';
     const wxString badHex = write("bad.hex", broken);
+    // The second record gives address 0x0012 another byte than the first.
+    const wxString overlapping = write("overlap.hex", ":100010000102030405060708090A0B0C0D0E0F1058\n"
+                                                      ":01001200FFEE\n:00000001FF\n");
     const std::string out = path(dir.file("out.frw"));
+    const std::string fifo = path(dir.file("fifo.frw"));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct
     {
         std::vector<std::string> words;
@@ -141,6 +148,16 @@ TEST_F(FirmwareCliTest, PackRefusesWhatWouldNotMakeAGoodFile)
         {{"pack", "--page-size", "256", path(hex), out}, 2, "pack needs --signature"},
         {{"pack", "--signature", "1E97", "--page-size", "256", path(hex), out}, 2, "--signature takes"},
         {{"pack", "--signature", "1E9705", "--page-size", "0", path(hex), out}, 2, "--page-size takes"},
+        {{"pack", "--signature", "1E9705", "--page-size", "1", path(hex), out}, 2, "a power of two"},
+        {{"pack", "--signature", "1E9705", "--page-size", "3", path(hex), out}, 2, "a power of two"},
+        {{"pack", "--signature", "1E9705", "--page-size", "100", path(hex), out}, 2, "a power of two"},
+        {{"pack", "--signature", "1E9705", "--page-size", "255", path(hex), out}, 2, "a power of two"},
+        {{"pack", "--signature", "1E9705", "--page-size", "65536", path(hex), out}, 2, "a power of two"},
+        {{"pack", "--signature", "1E9705", "--page-size", "256", path(overlapping), out}, 5,
+         "line 2: the byte at address 0x12 differs from the one an earlier record gave"},
+        {{"pack", "--signature", "1E9705", "--page-size", "256", path(hex), fifo}, 5, "is not a regular file"},
+        {{"pack", "--signature", "1E9705", "--page-size", "256", path(hex), path(dir.file("none/out.frw"))}, 5,
+         "none/out.frw cannot be written: the folder does not exist\n"},
         {{"pack", "--signature", "1E9705", "--page-size", "256", path(hex), path(hex)}, 2, "would replace the input"},
         {{"pack", "--signature", "1E9705", "--page-size", "256", path(badHex), out}, 5, "line 3: the checksum"},
         {{"pack", "--signature", "1E9705", "--page-size", "256", path(dir.file("none.bin")), out}, 5, "none.bin"},
@@ -149,9 +166,59 @@ TEST_F(FirmwareCliTest, PackRefusesWhatWouldNotMakeAGoodFile)
         const CliRun result = run(c.words);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.message;
         EXPECT_TRUE(result.err.Contains(c.message)) << result.err;
+        EXPECT_EQ(result.err.Freq('\n'), 1u) << "one line: " << result.err;
     }
+    struct stat status = {};
+    EXPECT_TRUE(stat(fifo.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) << "the FIFO is left alone";
     EXPECT_FALSE(wxFileExists(dir.file("out.frw")));
     EXPECT_EQ(readBytes(hex), std::vector<uint8_t>(good.begin(), good.end()));
+}
+
+TEST_F(FirmwareCliTest, PackNeverWritesThroughALinkPlacedBesideTheOutput)
+{
+    const wxString victim = write("victim.txt", "precious");
+    const std::string output = path(dir.file("packed.frw"));
+    // Where a temporary file of a predictable name would be.
+    symlink(victim.fn_str(), (output + ".partial").c_str());
+    pack(write("app.hex", intelHex(pattern(64))));
+    wxString text;
+    wxFFile(victim).ReadAll(&text);
+    EXPECT_EQ(text, "precious");
+    struct stat status = {};
+    ASSERT_EQ(lstat(output.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode)) << "the output is a file of its own, not a link";
+    EXPECT_EQ(run({"info", output}).exitCode, 0);
+}
+
+TEST_F(FirmwareCliTest, InfoAndUpdateSayWhyAPathIsNoFirmwareFile)
+{
+    struct
+    {
+        std::vector<std::string> words;
+        std::string message;
+    } cases[] = {
+        {{"info", path(dir.path())}, path(dir.path()) + " is a folder, not a firmware file"},
+        {{"info", "/dev/zero"}, "/dev/zero is not a regular file, not a firmware file"},
+        {{"update", path(dir.path())}, path(dir.path()) + " is a folder, not a firmware file"},
+        {{"info", path(dir.file("missing.frw"))}, path(dir.file("missing.frw")) + ": no such file"},
+    };
+    for (const auto& c : cases) {
+        const CliRun result = run(c.words);
+        EXPECT_EQ(result.exitCode, 5);
+        EXPECT_EQ(std::string(result.err.utf8_str()), "varnocfg-cli: " + c.message + "\n");
+    }
+}
+
+TEST_F(FirmwareCliTest, UpdateOnAHeldPortSaysWhoHoldsIt)
+{
+    ports.addCard(1);
+    setProgramFolder(ports.folder());
+    com_posix holder(nullptr);
+    ASSERT_TRUE(holder.openPort(1, 38400, 8, 0, 0, 0));
+    const CliRun result = run({"--port", "1", "update", path(writeFile(dir, "update.frw", simFirmwareFile()))});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_TRUE(result.out.empty()) << "no scan that finds nothing: " << result.out;
+    EXPECT_TRUE(result.err.StartsWith("varnocfg-cli: COM1: held by another process")) << result.err;
 }
 
 TEST_F(FirmwareCliTest, InfoEndsWithTheFileErrorForABadFile)
@@ -214,8 +281,7 @@ TEST_F(FirmwareCliTest, UpdateExitCodesTellWhatWentWrong)
 
     const CliRun onePort = run({"--port", "2", "update", file});
     EXPECT_EQ(onePort.exitCode, 3) << "COM2 points nowhere";
-    EXPECT_EQ(linesOf(onePort.out),
-              (std::vector<std::string>{"Scanning COM ports...", "Scanning COM2", "No supported boot found!"}));
+    EXPECT_TRUE(onePort.err.StartsWith("varnocfg-cli: COM2: no such device")) << onePort.err;
 
     const CliRun byPath = run({"--port", path(ports.folder() + "/ports/com3"), "update", file});
     EXPECT_EQ(byPath.exitCode, 6);

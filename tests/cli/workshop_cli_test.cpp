@@ -87,6 +87,36 @@ TEST_F(WorkshopCliTest, ReadPrintsTheCardAsTextAndAsJson)
                         "\"internet1\":\"www.rossi.it\",\"internet2\":\"info@rossi.it\"}}\n");
 }
 
+// A field that would retitle and clear the terminal is shown with its control characters
+// spelt out; JSON escapes them its own way.
+TEST_F(WorkshopCliTest, ReadShowsControlCharactersOfTheCardSpeltOut)
+{
+    Fields hostile = kOld;
+    hostile[0] = "\x1B]0;owned\x07\x1B[2J\x9B" "31m";
+    addCard(1, hostile);
+    const CliRun text = run({"read"});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_TRUE(text.out.Contains("\nname            \\x1B]0;owned\\x07\\x1B[2J\\x9B31m\n")) << text.out;
+    EXPECT_FALSE(text.out.Contains("\x1B"));
+
+    const CliRun json = run({"read", "--json"});
+    EXPECT_TRUE(json.out.Contains("\"name\":\"\\u001b]0;owned\\u0007\\u001b[2J")) << json.out;
+}
+
+// 2 MiB of settings would take seconds to parse at every access: the defaults (COM1) serve.
+TEST_F(WorkshopCliTest, AnOversizedSettingsFileIsSaidOnceAndLeftAlone)
+{
+    const std::string huge = "[Communication]\nCOMPort=2\n" + std::string(2 * 1024 * 1024, ';') + "\n";
+    settings(huge);
+    addCard(1, kOld);
+    const CliRun result = run({"read"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(utf8(result.err), "varnocfg-cli: The settings file " + path(ports.folder()) +
+                                    "/varnocfg.ini is larger than 1024 KiB: it is not read, and the defaults "
+                                    "are used.\n");
+    EXPECT_EQ(contents(ports.folder() + "/varnocfg.ini").length(), huge.size());
+}
+
 // The configured port of the window's settings file, low 8 bits as there: 258 is COM2.
 TEST_F(WorkshopCliTest, WriteSendsOnlyTheNamedFieldsInCardOrder)
 {

@@ -5,9 +5,15 @@
 #include <wx/ffile.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,4 +111,75 @@ TEST(SettingsFile, DetectsTheEncodingOfAUtf16File)
     auto cfg = open(path);
     cfg->SetPath("W");
     EXPECT_EQ(cfg->Read("N", wxString()), wxString::FromUTF8("\xC3\xA8"));
+}
+
+namespace {
+
+class WarningCount : public wxLog
+{
+public:
+    int warnings = 0;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&) override
+    {
+        warnings += level == wxLOG_Warning;
+    }
+};
+
+// A settings file of the given size whose first section names COM7.
+wxString settingsOfSize(const TempDir& dir, size_t size)
+{
+    std::string text = "[Communication]\nCOMPort=7\n";
+    while (text.size() < size)
+        text += "; " + std::string(std::min<size_t>(77, size - text.size()), '-') + "\n";
+    text.resize(size);
+    const wxString path = dir.file("varnocfg.ini");
+    wxFFile(path, "wb").Write(text.data(), text.size());
+    return path;
+}
+
+}  // namespace
+
+TEST(SettingsFile, AFileAboveOneMebibyteIsNeitherReadNorWrittenAndSaidSoOnce)
+{
+    TempDir dir;
+    EXPECT_EQ(open(settingsOfSize(dir, maximumSettingsFileSize))->Read("Communication/COMPort", 1L), 7)
+        << "a mebibyte is still read";
+
+    const wxString path = settingsOfSize(dir, maximumSettingsFileSize + 1);
+    const wxString before = readAll(path);
+    WarningCount log;
+    wxLog* previous = wxLog::SetActiveTarget(&log);
+    for (int access = 0; access < 2; ++access) {
+        auto cfg = open(path);
+        EXPECT_EQ(cfg->Read("Communication/COMPort", 1L), 1) << "the defaults";
+        cfg->Write("Communication/COMPort", 3L);
+        cfg->Flush();
+    }
+    wxLog::SetActiveTarget(previous);
+    EXPECT_EQ(log.warnings, 1);
+    EXPECT_EQ(readAll(path), before) << "never overwritten";
+    EXPECT_FALSE(settingsFileWritable(path));
+}
+
+// Checked as an ordinary user: root may write any file.
+TEST(SettingsFile, AReadOnlyFileCountsAsNotWritableThoughItsFolderIs)
+{
+    TempDir dir;
+    chmod(dir.path().fn_str(), 0777);
+    const wxString readOnly = dir.file("varnocfg.ini");
+    wxFFile(readOnly, "w").Write("[Workshop]\nName=kept\n");
+    chmod(readOnly.fn_str(), 0444);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        _exit(!settingsFileWritable(readOnly) && settingsFileWritable(dir.file("new.ini")) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 2) << "could not become an ordinary user";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

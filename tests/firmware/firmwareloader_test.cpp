@@ -155,6 +155,21 @@ const LoadCase kCases[] = {
      FirmwareLoadResult::Failed, kStructureLines, "Wrong file size!"},
     {"page size 0", [] { return withFields([](FirmwareFields& f) { f.pageSize = 0; }); },
      FirmwareLoadResult::Failed, kStructureLines, "Wrong file size!"},
+    // Both would have the update erase the card for nothing.
+    {"image size 0", [] { return withFields([](FirmwareFields& f) { f.image.clear(); }); },
+     FirmwareLoadResult::Failed, kStructureLines, "Wrong file size!"},
+    {"image inside the header",
+     [] {
+         std::vector<uint8_t> file = withFields([](FirmwareFields& f) {
+             f.middle = utf16("ab");
+             f.image = pattern(32);
+         });
+         file.resize(file.size() - fileCheckSize);
+         file[2] = 9; // the image offset, after the 4-byte description
+         seal(file);
+         return file;
+     },
+     FirmwareLoadResult::Failed, kStructureLines, "Wrong file size!"},
 };
 
 void PrintTo(const LoadCase& c, std::ostream* out)

@@ -29,6 +29,8 @@ const HexCase kCases[] = {
     {"no data", ":00000001FF\n", "the file holds no data"},
     {"beyond the limit", ":020000040001F9\n:0400000001020304F2\n:00000001FF\n",
      "line 2: data at address 0x10000 lies beyond the 4096 bytes a firmware file can hold"},
+    {"overlap that changes a byte", ":0400000001020304F2\n:02000200AABB97\n:00000001FF\n",
+     "line 2: the byte at address 0x2 differs from the one an earlier record gave"},
 };
 
 } // namespace
@@ -52,6 +54,15 @@ TEST(IntelHex, BuildsTheImageFromAddressZeroWithGapsErased)
     EXPECT_EQ(image[0x0FFF], 0xFF);
     EXPECT_EQ(image[0x1000], 0xBB);
     EXPECT_EQ(image[0x1001], 0xCC);
+}
+
+TEST(IntelHex, AcceptsARecordThatRepeatsBytesAlreadyGiven)
+{
+    std::vector<uint8_t> image;
+    wxString error;
+    ASSERT_TRUE(readIntelHex(bytes(":0400000001020304F2\n:020002000304F5\n:00000001FF\n"), 4096, image, error))
+        << str(error);
+    EXPECT_EQ(image, (std::vector<uint8_t>{1, 2, 3, 4}));
 }
 
 TEST(IntelHex, RefusesBrokenFilesNamingTheLine)

@@ -1,4 +1,5 @@
 // The update sequence through the real serial port against simulated cards.
+#include "card/cancellation.h"
 #include "firmware/firmwareloader.h"
 #include "firmware/updatesequence.h"
 #include "serial/com_posix.h"
@@ -228,4 +229,53 @@ TEST_F(UpdateTest, AHangUpWhileProgrammingEndsTheRunAsFailed)
     EXPECT_EQ(observer.statusText, "Flash application sector programming failed!");
     EXPECT_EQ(observer.gaugeValue, 2) << "two blocks were acknowledged";
     EXPECT_EQ(reports.at(wxLOG_Error), (Lines{"Writing Flash page failed!", "Device firmware update FAILED!"}));
+}
+
+namespace {
+
+// Requests the stop the moment a given line is logged, as Ctrl-C would at that point.
+class StoppingObserver : public RecordingObserver
+{
+public:
+    explicit StoppingObserver(std::string at) : m_at(std::move(at)) {}
+
+    void log(const wxString& line) override
+    {
+        RecordingObserver::log(line);
+        if (str(line) == m_at)
+            stop.request();
+    }
+
+    CancelFlag stop;
+
+private:
+    std::string m_at;
+};
+
+} // namespace
+
+TEST_F(UpdateTest, AStopDuringProgrammingEndsAfterTheBlockOnTheWireAndTellsTheBootloader)
+{
+    varnosim::Simulator& card = ports.addCard(3);
+    loadFile();
+    port.setTrace(&sent);
+    StoppingObserver stopping("Programming Flash application sector...");
+    EXPECT_EQ(updateFirmware(port, *m_header, stopping, {}, &stopping.stop), UpdateOutcome::Interrupted);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(stopping.gaugeValue, 1) << "one block, then the stop";
+    EXPECT_EQ(Lines(stopping.lines.end() - 2, stopping.lines.end()),
+              (Lines{"Programming Flash application sector: INTERRUPTED!", "Device firmware update interrupted!"}));
+    EXPECT_EQ(card.state().finishResult, '1');
+    EXPECT_FALSE(card.state().storedCrc.has_value());
+    EXPECT_EQ(lastSent(2), (std::vector<uint8_t>{'q', '1'}));
+}
+
+TEST_F(UpdateTest, AStopDuringTheScanTriesNoFurtherPort)
+{
+    ports.addCard(3);
+    loadFile();
+    StoppingObserver stopping("Scanning COM2");
+    EXPECT_EQ(updateFirmware(port, *m_header, stopping, {}, &stopping.stop), UpdateOutcome::Interrupted);
+    EXPECT_EQ(stopping.lines, (Lines{"Scanning COM ports...", "Scanning COM1", "Scanning COM2",
+                                     "Device firmware update interrupted!"}));
 }

@@ -3,6 +3,7 @@
 #include "tests/support/realinput.h"
 
 #include <wx/fileconf.h>
+#include <wx/log.h>
 
 #include <functional>
 #include <stdlib.h>
@@ -294,6 +295,22 @@ TEST_F(WorkshopTest, RestoreFillsFromWhateverTheFileHolds)
         EXPECT_TRUE(field(i)->IsEnabled()) << i;
     EXPECT_TRUE(m_window->m_btnWrite->IsEnabled());
     unsetenv("VARNOCFG_TEST_CITY");
+}
+
+// An oversized settings file is never written: root may write any file, but not this one.
+TEST_F(WorkshopTest, TemplateIntoASettingsFileThatCannotBeWrittenSaysSo)
+{
+    const std::string oversized = "[Workshop]\nName=kept\n" + std::string(1024 * 1024, ';') + "\n";
+    writeSettings(oversized.c_str());
+    wxLogNull quiet;
+    start();
+    fillFields("lost");
+    m_window->m_btnSave->Enable(true);
+    click(m_window->m_btnSave);
+    EXPECT_EQ(status(0), "Template not saved: the settings file cannot be written");
+    wxString text;
+    wxFFile(m_settingsPath).ReadAll(&text);
+    EXPECT_EQ(std::string(text.utf8_str()), oversized);
 }
 
 // GTK cuts a field's text whenever a shorter length limit is set, and raises a text event

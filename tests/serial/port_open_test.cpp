@@ -97,6 +97,30 @@ TEST_F(PortTest, LineSettingsReachTheDevice)
     }
 }
 
+TEST_F(PortTest, ClosingPutsTheDevicesLineSettingsBack)
+{
+    const int slave = open(peer.slave().fn_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios before{};
+    tcgetattr(slave, &before);
+    cfsetspeed(&before, B9600);
+    before.c_lflag |= ICANON | ECHO;
+    before.c_oflag |= OPOST;
+    tcsetattr(slave, TCSANOW, &before);
+    close(slave);
+
+    ASSERT_TRUE(openApplicationLink());
+    const termios opened = peer.settings();
+    EXPECT_EQ(cfgetospeed(&opened), speed_t(B2400));
+    ASSERT_TRUE(port.closePort());
+    const termios after = peer.settings();
+    EXPECT_EQ(cfgetospeed(&after), speed_t(B9600));
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+}
+
 // The ways another holder can keep a device, each of which must keep this program out.
 TEST_F(PortTest, AHeldPortCannotBeOpenedAgain)
 {

@@ -1,0 +1,57 @@
+#include "cli/interrupt.h"
+
+#include "card/cancellation.h"
+#include "cli/exit_codes.h"
+#include "cli/output.h"
+
+#include <wx/intl.h>
+
+#include <atomic>
+
+namespace {
+
+CancelFlag flag;
+std::atomic<int> firstCause{static_cast<int>(InterruptCause::none)};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+} // namespace
+
+void noteInterrupt(InterruptCause cause) noexcept
+{
+    int none = static_cast<int>(InterruptCause::none);
+    firstCause.compare_exchange_strong(none, static_cast<int>(cause));
+    flag.request();
+}
+
+const CancelFlag& interruption()
+{
+    return flag;
+}
+
+bool interrupted()
+{
+    return flag.requested();
+}
+
+void outputBroken()
+{
+    noteInterrupt(InterruptCause::outputBroken);
+}
+
+int interruptedExitCode()
+{
+    switch (static_cast<InterruptCause>(firstCause.load())) {
+    case InterruptCause::interrupt: return exitInterrupted;
+    case InterruptCause::terminate: return exitTerminated;
+    case InterruptCause::outputBroken:
+    case InterruptCause::none: break;
+    }
+    return exitOutputClosed;
+}
+
+void reportInterruption(const wxString& whatWasDone)
+{
+    const bool output = static_cast<InterruptCause>(firstCause.load()) == InterruptCause::outputBroken;
+    const wxString cause = output ? _("Standard output cannot be written") : _("Interrupted");
+    reportError(cause + ": " + whatWasDone);
+}

@@ -1,0 +1,83 @@
+#include "cli/platformfiles.h"
+
+#include <wx/filename.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+wxString resolvedPath(const wxString& path)
+{
+    wxFileName name(path);
+    name.MakeAbsolute();
+    char* folder = realpath(name.GetPath().fn_str(), nullptr);
+    if (!folder)
+        return name.GetFullPath();
+    const wxString resolved = wxString(folder) + "/" + name.GetFullName();
+    std::free(folder);
+    return resolved;
+}
+
+bool writeAll(int fd, const std::vector<uint8_t>& bytes)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+PathKind pathKind(const wxString& path)
+{
+    struct stat status = {};
+    if (stat(path.fn_str(), &status) != 0)
+        return PathKind::absent;
+    if (S_ISREG(status.st_mode))
+        return PathKind::regular;
+    return S_ISDIR(status.st_mode) ? PathKind::folder : PathKind::other;
+}
+
+bool sameFile(const wxString& first, const wxString& second)
+{
+    struct stat a = {};
+    struct stat b = {};
+    if (stat(first.fn_str(), &a) == 0 && stat(second.fn_str(), &b) == 0)
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return resolvedPath(first) == resolvedPath(second);
+}
+
+int replaceFile(const wxString& path, const std::vector<uint8_t>& bytes)
+{
+    wxFileName name(path);
+    name.MakeAbsolute();
+    std::string partial(wxString(name.GetPath() + "/." + name.GetFullName() + ".XXXXXX").fn_str());
+    const int fd = mkostemp(partial.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const mode_t mask = umask(0);
+    umask(mask);
+    bool written = fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
+    int problem = written ? 0 : errno;
+    if (close(fd) != 0 && written) {
+        problem = errno;
+        written = false;
+    }
+    if (written && std::rename(partial.c_str(), path.fn_str()) != 0) {
+        problem = errno;
+        written = false;
+    }
+    if (!written)
+        unlink(partial.c_str());
+    return problem;
+}

@@ -1,0 +1,14 @@
+#include "cli/terminaltext.h"
+
+wxString visibleText(const wxString& text)
+{
+    wxString shown;
+    for (const wxUniChar c : text) {
+        const wxUint32 code = c.GetValue();
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0))
+            shown << wxString::Format("\\x%02X", unsigned(code));
+        else
+            shown << c;
+    }
+    return shown;
+}
