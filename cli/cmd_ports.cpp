@@ -66,6 +66,38 @@ wxString permissionAdvice(const PortStatus& status)
                             status.group, status.group);
 }
 
+} // namespace
+
+wxString portExplanation(const PortStatus& status)
+{
+    switch (status.state) {
+    case PortState::usable:
+        return _("can be opened");
+    case PortState::missing:
+        if (!status.linkTarget.empty())
+            return wxString::Format(_("no such device: the link points to %s, which does not exist"),
+                                    status.linkTarget);
+        return _("no such device");
+    case PortState::noHardware:
+        return _("no such device: the device node exists, but no adapter or UART answers behind it");
+    case PortState::busy:
+        if (status.users.empty())
+            return _("held by another process, which this user cannot see (root can)");
+        return wxString::Format(_("held by another process: %s"), processList(status.users));
+    case PortState::permissionDenied:
+        return permissionAdvice(status);
+    case PortState::notATerminal:
+        return _("not a serial port");
+    case PortState::ownTerminal:
+        return _("it is this program's own terminal");
+    case PortState::failed:
+        break;
+    }
+    return wxString::Format(_("cannot be opened: %s"), wxString(std::strerror(status.error)));
+}
+
+namespace {
+
 wxString deviceColumn(const PortStatus& status)
 {
     return status.linkTarget.empty() ? status.device : status.device + " -> " + status.linkTarget;
@@ -140,34 +172,6 @@ void printTable(const std::vector<Listed>& listed, int hidden)
 }
 
 } // namespace
-
-wxString portExplanation(const PortStatus& status)
-{
-    switch (status.state) {
-    case PortState::usable:
-        return _("can be opened");
-    case PortState::missing:
-        if (!status.linkTarget.empty())
-            return wxString::Format(_("no such device: the link points to %s, which does not exist"),
-                                    status.linkTarget);
-        return _("no such device");
-    case PortState::noHardware:
-        return _("no such device: the device node exists, but no adapter or UART answers behind it");
-    case PortState::busy:
-        if (status.users.empty())
-            return _("held by another process, which this user cannot see (root can)");
-        return wxString::Format(_("held by another process: %s"), processList(status.users));
-    case PortState::permissionDenied:
-        return permissionAdvice(status);
-    case PortState::notATerminal:
-        return _("not a serial port");
-    case PortState::ownTerminal:
-        return _("it is this program's own terminal");
-    case PortState::failed:
-        break;
-    }
-    return wxString::Format(_("cannot be opened: %s"), wxString(std::strerror(status.error)));
-}
 
 int runPorts(CliContext& context, const std::vector<wxString>& arguments)
 {

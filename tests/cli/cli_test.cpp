@@ -45,7 +45,7 @@ TEST_F(CliTest, HelpDocumentsOptionsCommandsAndExitCodes)
 {
     const CliRun help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* text : {"--port N|PATH", "--trace FILE", "--json", "ports", "/dev/ttyUSB0-7",
+    for (const char* text : {"--port LIST", "--trace FILE", "--json", "ports", "/dev/ttyUSB0-7",
                              "Exit codes:", "  0  success", "  2  usage", "  3  port", "  4  communication",
                              "  5  file", "  6  verification", "  130  interrupted", "  141  standard output cannot",
                              "  143  stopped by SIGTERM"})

@@ -92,12 +92,12 @@ TEST_F(WorkshopCliTest, ReadPrintsTheCardAsTextAndAsJson)
 TEST_F(WorkshopCliTest, ReadShowsControlCharactersOfTheCardSpeltOut)
 {
     Fields hostile = kOld;
-    // 0x9D is a C1 control on the card too: code page 1252 leaves it undefined.
-    hostile[0] = "\x1B]0;owned\x07\x1B[2J\x9D" "31m";
+    // 0x81 is one of the bytes code page 1252 leaves as a C1 control.
+    hostile[0] = "\x1B]0;owned\x07\x1B[2J\x81" "31m";
     addCard(1, hostile);
     const CliRun text = run({"read"});
     EXPECT_EQ(text.exitCode, 0) << text.err;
-    EXPECT_TRUE(text.out.Contains("\nname            \\x1B]0;owned\\x07\\x1B[2J\\x9D31m\n")) << text.out;
+    EXPECT_TRUE(text.out.Contains("\nname            \\x1B]0;owned\\x07\\x1B[2J\\x8131m\n")) << text.out;
     EXPECT_FALSE(text.out.Contains("\x1B"));
 
     const CliRun json = run({"read", "--json"});
