@@ -28,5 +28,24 @@ struct FieldFigures
 };
 bool benchWorkshopFields(FieldFigures& figures, std::string& why);
 
+// The same job on eight paced simulated cards at once through one varnocfg-cli, against
+// one card alone.
+struct ManyCardsFigures
+{
+    double oneSeconds = 0;
+    double allSeconds = 0;
+    double allCpuSeconds = 0;
+    int cards = 0;
+};
+// The image of the update of many cards.
+constexpr std::size_t kManyCardsImage = 32 * 1024;
+bool benchManyUpdates(ManyCardsFigures& figures, std::string& why);
+// Writing all eight workshop fields at their longest.
+bool benchManyWrites(ManyCardsFigures& figures, std::string& why);
+
+// From the start of a firmware update to the bootloader found on COM16, with COM1-COM15
+// paced simulated cards that stay silent.
+bool benchScan(double& seconds, std::string& why);
+
 // From starting varnocfg to its main window on the screen (needs a display).
 bool benchStartup(double& seconds, std::string& why);

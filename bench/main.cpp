@@ -77,6 +77,28 @@ int main()
         table.failed("workshop fields at 2400 bit/s", why);
     }
 
+    ManyCardsFigures many;
+    if (benchManyUpdates(many, why)) {
+        table.ratio("update 32 KiB on 8 cards at once: time / one card", many.allSeconds / many.oneSeconds, 1.10,
+                    seconds("took", many.allSeconds) + ", " + seconds("one card", many.oneSeconds));
+        table.ratio("  CPU time / wall time, per card", many.allCpuSeconds / many.allSeconds / many.cards, 0.02,
+                    seconds("CPU", many.allCpuSeconds));
+    } else {
+        table.failed("update on 8 cards at once", why);
+    }
+    if (benchManyWrites(many, why)) {
+        table.ratio("write all workshop fields to 8 cards: / one card", many.allSeconds / many.oneSeconds, 1.10,
+                    seconds("took", many.allSeconds) + ", " + seconds("one card", many.oneSeconds));
+    } else {
+        table.failed("write all workshop fields to 8 cards", why);
+    }
+
+    double scan = 0;
+    if (benchScan(scan, why))
+        table.ratio("scan COM1-COM15 silent, bootloader on COM16, seconds", scan, 1.3, "one identification time-out");
+    else
+        table.failed("scan COM1-COM15 silent, bootloader on COM16", why);
+
     double startup = 0;
     if (benchStartup(startup, why))
         table.ratio("GUI start to main window shown, seconds", startup, std::nullopt, "under Xvfb");

@@ -33,6 +33,7 @@ const char* stateName(PortState state)
     case PortState::busy: return "busy";
     case PortState::permissionDenied: return "permission-denied";
     case PortState::notATerminal: return "not-a-serial-port";
+    case PortState::ownTerminal: return "own-terminal";
     case PortState::failed: break;
     }
     return "failed";
@@ -70,11 +71,7 @@ wxString portExplanation(const PortStatus& status)
 {
     switch (status.state) {
     case PortState::usable:
-        if (status.users.empty())
-            return _("can be opened");
-        return wxString::Format(_("can be opened, but %s also has it open: both would read the "
-                                  "same bytes"),
-                                processList(status.users));
+        return _("can be opened");
     case PortState::missing:
         if (!status.linkTarget.empty())
             return wxString::Format(_("no such device: the link points to %s, which does not exist"),
@@ -92,6 +89,8 @@ wxString portExplanation(const PortStatus& status)
         return permissionAdvice(status);
     case PortState::notATerminal:
         return _("not a serial port");
+    case PortState::ownTerminal:
+        return _("it is this program's own terminal");
     case PortState::failed:
         break;
     }

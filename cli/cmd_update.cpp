@@ -1,5 +1,6 @@
 // varnocfg-cli update: programs a firmware file into the card through its bootloader, with
 // the window's log lines on standard output.
+#include "cli/cardoutput.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/fileproblem.h"
@@ -8,6 +9,7 @@
 #include "cli/help.h"
 #include "cli/interrupt.h"
 #include "cli/json.h"
+#include "cli/manycards.h"
 #include "cli/output.h"
 #include "cli/portexplanation.h"
 #include "cli/tracefile.h"
@@ -22,6 +24,8 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -74,16 +78,86 @@ int exitCodeOf(UpdateOutcome outcome, const PortRange& ports, bool onePort)
     return exitVerification;
 }
 
+// Ports with the --trace log attached. A scan asks many ports at once: then each port's
+// lines in the log name it.
+PortFactory tracedPorts(const CliContext& context, bool scan)
+{
+    auto labels = std::make_shared<std::vector<std::unique_ptr<PortWireLog>>>();
+    return [trace = context.trace, log = context.wireLog.get(), scan, labels](uint8_t number) {
+        auto port = std::make_unique<PlatformPort>(nullptr);
+        if (scan && log) {
+            labels->push_back(std::make_unique<PortWireLog>(*log, wxString::Format("COM%d", int(number))));
+            port->setTrace(labels->back().get());
+        } else {
+            port->setTrace(trace);
+        }
+        return port;
+    };
+}
+
+FirmwarePrinter::Mode printerMode(bool json)
+{
+    return json                  ? FirmwarePrinter::Mode::Silent
+           : currentCardOutput() ? FirmwarePrinter::Mode::CardLines
+           : isatty(STDOUT_FILENO) ? FirmwarePrinter::Mode::Terminal
+                                   : FirmwarePrinter::Mode::Lines;
+}
+
+void printJson(const FirmwarePrinter& printer, UpdateOutcome outcome)
+{
+    JsonWriter out;
+    out.beginObject().key("outcome").value(outcomeName(outcome));
+    writeLogJson(out, printer);
+    out.key("port").value(printer.bootloaderPort());
+    printText(out.endObject().text());
+}
+
+// update --all: one scan of COM1 to COM16, then every card that answered at once.
+int updateEveryBootloader(const CliContext& context, const FirmwareHeader& header)
+{
+    const bool json = context.options.json;
+    if (!json)
+        printText(_("Scanning COM ports...") + "\n");
+    // The factory holds the ports' traces: it outlives the ports found.
+    const PortFactory makePort = tracedPorts(context, true);
+    std::vector<FoundBootloader> found = findBootloaders(makePort);
+    if (found.empty()) {
+        printText(json ? wxString("{\"cards\":[]}\n") : _("No supported boot found!") + "\n");
+        return exitCommunication;
+    }
+    std::vector<wxString> names;
+    for (const FoundBootloader& card : found)
+        names.push_back(wxString::Format("COM%d", int(card.number)));
+    return runCards(names, json, [&found, &header, json](size_t k) {
+        FirmwarePrinter printer(printerMode(json));
+        printer.setImage(header.imageSize(), header.pageSize());
+        const UpdateOutcome outcome = updateFoundBootloader(found[k], header, printer, &interruption());
+        printer.finish();
+        if (json)
+            printJson(printer, outcome);
+        return exitCodeOf(outcome, {found[k].number, found[k].number}, false);
+    });
+}
+
 } // namespace
 
 int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
 {
-    if (arguments.size() != 1 || arguments[0].StartsWith("-")) {
+    std::vector<wxString> files = arguments;
+    const auto allOption = std::find(files.begin(), files.end(), wxString("--all"));
+    const bool all = allOption != files.end();
+    if (all)
+        files.erase(allOption);
+    if (files.size() != 1 || files[0].StartsWith("-")) {
         reportError(_("update: give one firmware file.") + " " + helpHint());
         return exitUsage;
     }
+    if (all && !context.options.ports.empty()) {
+        reportError(_("update --all looks for bootloaders on COM1 to COM16: give no --port.") + " " + helpHint());
+        return exitUsage;
+    }
     // The log names the file by its full path, as the window does.
-    const wxString path = wxFileName(arguments[0]).GetAbsolutePath();
+    const wxString path = wxFileName(files[0]).GetAbsolutePath();
     const bool json = context.options.json;
 
     PortRange ports;
@@ -135,15 +209,13 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
             return exitPort;
         }
     }
+    if (all)
+        return updateEveryBootloader(context, *header);
 
-    const FirmwarePrinter::Mode mode = json ? FirmwarePrinter::Mode::Silent
-                                       : isatty(STDOUT_FILENO) ? FirmwarePrinter::Mode::Terminal
-                                                               : FirmwarePrinter::Mode::Lines;
-    FirmwarePrinter printer(mode);
+    FirmwarePrinter printer(printerMode(json));
     printer.setImage(header->imageSize(), header->pageSize());
-    PlatformPort port(nullptr);
-    port.setTrace(context.trace);
-    const UpdateOutcome outcome = updateFirmware(port, *header, printer, ports, &interruption());
+    const UpdateOutcome outcome =
+        updateFirmware(tracedPorts(context, !chosen.given()), *header, printer, ports, &interruption());
     printer.finish();
     if (outcome == UpdateOutcome::Interrupted) {
         const wxString found = printer.bootloaderPort();
@@ -153,13 +225,7 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
                                                     "update the card again before it is used."),
                                                   found));
     }
-
-    if (json) {
-        JsonWriter out;
-        out.beginObject().key("outcome").value(outcomeName(outcome));
-        writeLogJson(out, printer);
-        out.key("port").value(printer.bootloaderPort());
-        printText(out.endObject().text());
-    }
+    if (json)
+        printJson(printer, outcome);
     return exitCodeOf(outcome, ports, chosen.given());
 }

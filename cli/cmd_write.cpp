@@ -3,6 +3,7 @@
 #include "card/cardprotocol.h"
 #include "card/fieldassignment.h"
 #include "card/workshopdata.h"
+#include "cli/cardoutput.h"
 #include "cli/cardport.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
@@ -200,6 +201,8 @@ int runWrite(CliContext& context, const std::vector<wxString>& arguments)
     wxString error;
     if (!parseArguments(arguments, request, error))
         return usage(error);
+    if (request.fromFile == "-" && currentCardOutput())
+        return usage(_("write: with several ports, standard input cannot be read for each card; give --from a file."));
     if (!request.fromFile.empty() && !loadFromFile(request.fromFile, request.values, error)) {
         reportError(error);
         return exitFile;

@@ -20,7 +20,7 @@ const std::vector<Command>& commands()
                      "port the window uses. With --json the output is the object that\n"
                      "\"write --from\" takes. Exit codes: 3 the port cannot be opened; 4 the card did\n"
                      "not answer.\n"),
-         runRead},
+         runRead, true},
         {"write", "[--verify] [--from FILE|-] [FIELD=VALUE...]",
          wxTRANSLATE("writes workshop fields to the card"),
          wxTRANSLATE("Writes the named workshop fields to the card, in the card's order; the others\n"
@@ -35,7 +35,7 @@ const std::vector<Command>& commands()
                      "opened; 4 the card did not acknowledge a field (those before it were written)\n"
                      "or did not answer the read-back; 5 the --from file cannot be read or is not\n"
                      "that JSON; 6 --verify found a difference.\n"),
-         runWrite},
+         runWrite, true},
         {"info", "FILE.frw", wxTRANSLATE("checks a firmware file and shows its header"),
          wxTRANSLATE("Loads the firmware file as the window does and prints the same log lines:\n"
                      "the whole-file CRC, the header version and the structure. A file that\n"
@@ -43,7 +43,7 @@ const std::vector<Command>& commands()
                      "and application CRC. Ends with the file error code when the file cannot be\n"
                      "read or does not pass.\n"),
          runInfo},
-        {"update", "FILE.frw", wxTRANSLATE("programs a firmware file into the card through its bootloader"),
+        {"update", "[--all] FILE.frw", wxTRANSLATE("programs a firmware file into the card through its bootloader"),
          wxTRANSLATE("Loads the firmware file, then looks for the card's bootloader on COM1 to COM16\n"
                      "(with --port, on that port only), checks the device signature, erases and\n"
                      "programs the application section, and has the bootloader store and check\n"
@@ -52,7 +52,7 @@ const std::vector<Command>& commands()
                      "Exit codes: 3 the port given with --port cannot be opened; 4 no bootloader\n"
                      "answered, or it stopped answering; 5 the file is not valid; 6 the signature or\n"
                      "the application CRC check failed.\n"),
-         runUpdate},
+         runUpdate, true},
         {"pack", "--signature HEX --page-size N [--description TEXT] [--header-version N] [--format bin|hex] INPUT OUTPUT.frw",
          wxTRANSLATE("builds a firmware file from a raw binary or an Intel HEX image"),
          wxTRANSLATE("Builds a firmware file that this program accepts from an application image\n"

@@ -6,7 +6,17 @@
 #include "serial/wirelog.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
+
+// The one wire log of a run over several ports, opened by the first card that starts it.
+struct SharedTrace
+{
+    std::mutex lock;
+    bool started = false;
+    int result = 0;
+    std::unique_ptr<WireLog> log;
+};
 
 struct CliContext
 {
@@ -15,6 +25,9 @@ struct CliContext
     // opens a port hands it to the port.
     SerialTrace* trace = nullptr;
     std::unique_ptr<WireLog> wireLog;
+    // With several ports: the log every card writes to, and this card's share of it.
+    SharedTrace* sharedTrace = nullptr;
+    std::unique_ptr<PortWireLog> portTrace;
 };
 
 struct Command
@@ -24,6 +37,8 @@ struct Command
     const char* summary;   // untranslated; looked up when printed
     const char* details;   // untranslated; the command's --help
     int (*run)(CliContext& context, const std::vector<wxString>& arguments);
+    // Runs on every port of a --port list at once (manycards.h).
+    bool severalPorts = false;
 };
 
 const std::vector<Command>& commands();

@@ -1,5 +1,6 @@
 #include "cli/firmwareprinter.h"
 
+#include "cli/cardoutput.h"
 #include "cli/output.h"
 
 #include <wx/intl.h>
@@ -69,7 +70,7 @@ void FirmwarePrinter::portStatus(const wxString& text)
 void FirmwarePrinter::setValue(int value)
 {
     m_value = value;
-    if (m_mode == Mode::Terminal && m_programming && value > 0)
+    if ((m_mode == Mode::Terminal || m_mode == Mode::CardLines) && m_programming && value > 0)
         drawBar();
 }
 
@@ -93,6 +94,11 @@ void FirmwarePrinter::drawBar()
         bar += "  " + wxString::Format(_("%.1f KiB/s"), rate / 1024);
         bar += "  " + wxString::Format(_("%s left"), duration(static_cast<double>(m_imageSize - done) / rate));
     }
+    if (m_mode == Mode::CardLines) {
+        if (CardOutput* card = currentCardOutput())
+            card->progress(bar);
+        return;
+    }
     printText(kClearLine + bar);
     m_barShown = true;
 }
@@ -106,7 +112,7 @@ void FirmwarePrinter::clearBar()
 
 void FirmwarePrinter::flushPending()
 {
-    if (m_mode != Mode::Lines)
+    if (m_mode != Mode::Lines && m_mode != Mode::CardLines)
         return;
     for (; m_printed < m_lines.size(); ++m_printed)
         printText(m_lines[m_printed] + "\n");

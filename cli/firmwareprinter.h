@@ -18,6 +18,8 @@ public:
     {
         Terminal,
         Lines,
+        // Lines, and the progress bar to the card's progress line (cardoutput.h).
+        CardLines,
         Silent,
     };
 

@@ -11,7 +11,7 @@ wxString generalHelp()
     text << _("Usage: varnocfg-cli [OPTIONS] COMMAND [ARGUMENTS]") << "\n\n"
          << _("Configures and services VARNO control cards over a serial port.") << "\n\n"
          << _("Options:") << "\n"
-         << "  --port N|PATH  " << _("the port: a COM number (1-255, see Port numbers) or a device path") << "\n"
+         << "  --port LIST    " << _("the port: a COM number (1-255, see Port numbers) or a device path") << "\n"
          << "  --trace FILE   " << _("write every byte on the wire to FILE, timestamped and decoded") << "\n"
          << "  --json         " << _("machine-readable output: JSON on standard output") << "\n"
          << "  --help         " << _("this text; COMMAND --help describes one command") << "\n"
@@ -24,6 +24,17 @@ wxString generalHelp()
          << _("  COMn is the device <program folder>/ports/comn when that exists (normally a\n"
               "  symbolic link), otherwise COM1-COM4 are /dev/ttyS0-3, COM5-COM12 /dev/ttyUSB0-7,\n"
               "  COM13-COM16 /dev/ttyACM0-3, and COM17 and up /dev/ttyS4 and up.")
+         << "\n\n"
+         << _("Several cards at once:") << "\n"
+         << _("  --port takes a list of numbers, ranges and paths (--port 3,5,7-9) and may be\n"
+              "  repeated; a port named twice is a usage error. With more than one port, read,\n"
+              "  write and update run on every port at once: each line starts with its port\n"
+              "  (\"COM5: ...\"), a terminal shows one progress line per card, and a summary\n"
+              "  names each port's result. With --json: {\"cards\": [{\"port\", \"result\"\n"
+              "  (\"ok\" or \"failed\"), \"exitCode\", \"problem\" (when failed), \"output\" (the\n"
+              "  command's own JSON, or null)}]}. The exit code is 0 when every card\n"
+              "  succeeded, otherwise the highest among the cards. update --all FILE programs\n"
+              "  every card whose bootloader answers on COM1-COM16.")
          << "\n\n"
          << _("Exit codes:") << "\n";
     for (const ExitCodeMeaning& meaning : exitCodeMeanings)

@@ -114,3 +114,10 @@ JsonWriter& JsonWriter::null()
     m_text << "null";
     return *this;
 }
+
+JsonWriter& JsonWriter::document(const wxString& json)
+{
+    separate();
+    m_text << wxString(json).Trim();
+    return *this;
+}

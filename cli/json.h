@@ -20,6 +20,8 @@ public:
     JsonWriter& value(long long number);
     JsonWriter& value(bool flag);
     JsonWriter& null();
+    // A value that is already a JSON document (another writer's text).
+    JsonWriter& document(const wxString& json);
 
     // The document with a final newline.
     wxString text() const { return m_text + "\n"; }

@@ -6,6 +6,7 @@
 #include "cli/interrupt.h"
 #include "cli/language.h"
 #include "cli/librarylog.h"
+#include "cli/manycards.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "serial/portnames.h"
@@ -66,6 +67,14 @@ int main(int argc, char** argv)
     }
 
     installInterruptHandlers();
-    const int result = command->run(context, options.arguments);
+    int result = exitSuccess;
+    if (options.ports.size() > 1) {
+        if (!command->severalPorts)
+            return usageError(wxString::Format(_("%s takes one port; read, write and update take several."),
+                                               options.command));
+        result = runOnEveryPort(*command, context);
+    } else {
+        result = command->run(context, options.arguments);
+    }
     return interrupted() ? interruptedExitCode() : result;
 }

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include "cli/portlist.h"
 #include "serial/portnames.h"
 
 #include <wx/intl.h>
@@ -15,28 +16,6 @@ wxString PortChoice::name() const
 }
 
 namespace {
-
-bool parsePort(const wxString& text, PortChoice& port, wxString& error)
-{
-    if (text.Contains("/")) {
-        port.path = text;
-        return true;
-    }
-    // N, COMN, or Windows' own name for it, \\.\COMN.
-    wxString digits = text;
-    digits.StartsWith("\\\\.\\", &digits);
-    if (digits.Upper().StartsWith("COM"))
-        digits = digits.Mid(3);
-    unsigned long number = 0;
-    if (!digits.ToULong(&number) || number < 1 || number > 255) {
-        error = wxString::Format(_("--port takes a COM number from 1 to 255 or a device path, "
-                                   "not \"%s\"."),
-                                 text);
-        return false;
-    }
-    port.number = static_cast<uint8_t>(number);
-    return true;
-}
 
 // "--name value" or "--name=value"; advances past what it used.
 bool optionValue(const std::vector<wxString>& words, size_t& at, const wxString& name,
@@ -71,7 +50,7 @@ bool parseCommandLine(const std::vector<wxString>& words, GlobalOptions& options
         } else if (word == "--") {
             optionsEnded = true;
         } else if (isOption(word, "--port")) {
-            if (!optionValue(words, at, "--port", value, error) || !parsePort(value, options.port, error))
+            if (!optionValue(words, at, "--port", value, error) || !parsePortList(value, options.ports, error))
                 return false;
         } else if (isOption(word, "--trace")) {
             if (!optionValue(words, at, "--trace", value, error))
@@ -92,7 +71,9 @@ bool parseCommandLine(const std::vector<wxString>& words, GlobalOptions& options
             options.arguments.push_back(word);
         }
     }
-    return true;
+    if (options.ports.size() == 1)
+        options.port = options.ports.front();
+    return eachPortOnce(options.ports, error);
 }
 
 bool argumentWords(int argc, char** argv, std::vector<wxString>& words, wxString& error)

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-// --port N (a COM number, also written COMn) or --port PATH (a device).
+// One port of --port: a COM number (also written COMn) or a device path.
 struct PortChoice
 {
     uint8_t number = 0;
@@ -21,6 +21,9 @@ struct PortChoice
 
 struct GlobalOptions
 {
+    // Every port of the --port options, in their order; `port` is the one when only one
+    // was given, and then the command runs as on a single card.
+    std::vector<PortChoice> ports;
     PortChoice port;
     wxString traceFile;
     bool json = false;

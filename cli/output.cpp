@@ -1,11 +1,16 @@
 #include "cli/output.h"
 
+#include "cli/cardoutput.h"
 #include "cli/interrupt.h"
 
 #include <cstdio>
 
 void printText(const wxString& text)
 {
+    if (CardOutput* card = currentCardOutput()) {
+        card->print(text);
+        return;
+    }
     // Flushed at once, so that what was done is out before an interrupt ends the run. Once
     // a pipe's reader has gone every write fails: the run ends in order instead of being
     // killed by SIGPIPE in the middle of an exchange.
@@ -15,5 +20,9 @@ void printText(const wxString& text)
 
 void reportError(const wxString& message)
 {
+    if (CardOutput* card = currentCardOutput()) {
+        card->error(message);
+        return;
+    }
     std::fprintf(stderr, "varnocfg-cli: %s\n", static_cast<const char*>(message.utf8_str()));
 }

@@ -11,6 +11,24 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+
+int openLog(const wxString& path, std::unique_ptr<WireLog>& log)
+{
+    log = std::make_unique<WireLog>();
+    log->onFirstFailure([path](int error) {
+        reportError(wxString::Format(_("Cannot write the trace file %s: %s"), path, wxString(std::strerror(error)))
+                    + " " + _("The run goes on without the rest of the wire log."));
+    });
+    if (!log->open(path)) {
+        reportError(wxString::Format(_("Cannot write the trace file %s: %s"), path, wxString(std::strerror(errno))));
+        return exitFile;
+    }
+    return exitSuccess;
+}
+
+} // namespace
+
 int startTrace(CliContext& context, const std::vector<wxString>& commandFiles)
 {
     const wxString& path = context.options.traceFile;
@@ -30,16 +48,20 @@ int startTrace(CliContext& context, const std::vector<wxString>& commandFiles)
         }
     }
 
-    auto log = std::make_unique<WireLog>();
-    log->onFirstFailure([path](int error) {
-        reportError(wxString::Format(_("Cannot write the trace file %s: %s"), path, wxString(std::strerror(error)))
-                    + " " + _("The run goes on without the rest of the wire log."));
-    });
-    if (!log->open(path)) {
-        reportError(wxString::Format(_("Cannot write the trace file %s: %s"), path, wxString(std::strerror(errno))));
-        return exitFile;
+    if (SharedTrace* shared = context.sharedTrace) {
+        std::lock_guard<std::mutex> hold(shared->lock);
+        if (!shared->started) {
+            shared->started = true;
+            shared->result = openLog(path, shared->log);
+        }
+        if (shared->result != exitSuccess)
+            return shared->result;
+        context.portTrace = std::make_unique<PortWireLog>(*shared->log, context.options.port.name());
+        context.trace = context.portTrace.get();
+        return exitSuccess;
     }
-    context.trace = log.get();
-    context.wireLog = std::move(log);
+    if (const int opened = openLog(path, context.wireLog); opened != exitSuccess)
+        return opened;
+    context.trace = context.wireLog.get();
     return exitSuccess;
 }

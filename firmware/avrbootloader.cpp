@@ -33,9 +33,12 @@ uint8_t bits(int32_t value, int shift)
 // count bytes, of which the data holds only `length`; the rest is padding.
 std::vector<uint8_t> blockBytes(uint8_t letter, const uint8_t* data, int32_t length, int32_t count)
 {
-    std::vector<uint8_t> block{letter, bits(count, 8), bits(count, 0), 'F'};
-    block.insert(block.end(), data, data + std::min(length, count));
-    block.resize(4 + static_cast<size_t>(count), kErasedFlash);
+    std::vector<uint8_t> block(4 + static_cast<size_t>(count), kErasedFlash);
+    block[0] = letter;
+    block[1] = bits(count, 8);
+    block[2] = bits(count, 0);
+    block[3] = 'F';
+    std::copy(data, data + std::min(length, count), block.begin() + 4);
     return block;
 }
 

@@ -1,8 +1,8 @@
 #include "firmware/updatesequence.h"
 
 #include "card/cancellation.h"
-#include "card/cardprotocol.h"
 #include "firmware/avrbootloader.h"
+#include "firmware/bootloaderscan.h"
 #include "firmware/firmwareheader.h"
 #include "firmware/firmwareobserver.h"
 #include "serial/serialport.h"
@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kBootloaderBaud = 38400;
 const char* const kBootloaderId = "VRNBOOT";
 constexpr uint8_t kResultSuccess = '0';
 constexpr uint8_t kResultFailure = '1';
@@ -221,7 +220,7 @@ bool UpdateRun::writeAndCheckCrc(AVRBootloader& bootloader)
 
 } // namespace
 
-UpdateOutcome updateFirmware(SerialPort& port, const FirmwareHeader& firmware, FirmwareObserver& observer,
+UpdateOutcome updateFirmware(const PortFactory& makePort, const FirmwareHeader& firmware, FirmwareObserver& observer,
                              PortRange ports, const CancelFlag* cancel)
 {
     observer.clearLog();
@@ -233,18 +232,15 @@ UpdateOutcome updateFirmware(SerialPort& port, const FirmwareHeader& firmware, F
     observer.log(scanning);
     observer.status(scanning);
 
+    BootloaderScan scan(makePort, ports.first, ports.last);
     for (int n = ports.first; n <= ports.last && !cancelRequested(cancel); ++n) {
         const uint8_t number = static_cast<uint8_t>(n);
         const wxString trying = wxString::Format(_("Scanning COM%d"), n);
         observer.log(trying);
         observer.status(trying);
         observer.dispatch();
-        if (port.openPort(number, kBootloaderBaud, 8, 0, 0, 0)) {
-            const std::string id = getCardId(&port);
-            if (id == kBootloaderId)
-                return UpdateRun(port, number, id, firmware, observer, cancel).run();
-            port.closePort();
-        }
+        if (scan.answersAs(number, kBootloaderId))
+            return UpdateRun(*scan.chosen(), number, scan.chosenId(), firmware, observer, cancel).run();
         gauge.setValue(n - ports.first + 1);
     }
 
@@ -257,4 +253,23 @@ UpdateOutcome updateFirmware(SerialPort& port, const FirmwareHeader& firmware, F
     observer.status(notFound);
     wxLogError("%s", notFound);
     return UpdateOutcome::NoBootloader;
+}
+
+std::vector<FoundBootloader> findBootloaders(const PortFactory& makePort, PortRange ports)
+{
+    std::vector<FoundBootloader> found;
+    BootloaderScan scan(makePort, ports.first, ports.last);
+    for (int n = ports.first; n <= ports.last; ++n) {
+        const uint8_t number = static_cast<uint8_t>(n);
+        if (std::unique_ptr<SerialPort> port = scan.takeIfAnswers(number, kBootloaderId))
+            found.push_back({number, kBootloaderId, std::move(port)});
+    }
+    return found;
+}
+
+UpdateOutcome updateFoundBootloader(FoundBootloader& found, const FirmwareHeader& firmware, FirmwareObserver& observer,
+                                    const CancelFlag* cancel)
+{
+    observer.clearLog();
+    return UpdateRun(*found.port, found.number, found.id, firmware, observer, cancel).run();
 }

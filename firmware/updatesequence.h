@@ -1,13 +1,19 @@
 #pragma once
-// Updating the card's firmware: find the bootloader by trying the ports in turn with the
-// identification request at 38400 bit/s, check the device signature against the file,
+// Updating the card's firmware: find the bootloader by asking the ports the identification
+// request at 38400 bit/s (all at once, judged in turn: see bootloaderscan.h), check the device signature against the file,
 // erase the application section, program the image block by block, have the bootloader
 // store and check the application CRC, and tell it how the update ended. Every step is
 // reported to the observer; the caller keeps its controls disabled meanwhile.
 //
-// The port object is reopened on each candidate and is closed when the update returns.
+// Each candidate port gets a port object of its own from the factory; the update runs on
+// the chosen one, which is closed when the update returns.
+
+#include "firmware/bootloaderscan.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 class CancelFlag;
 class FirmwareHeader;
@@ -32,6 +38,23 @@ struct PortRange
     uint8_t last = 16;
 };
 
+// A port where the bootloader answered, still open.
+struct FoundBootloader
+{
+    uint8_t number = 0;
+    std::string id;
+    std::unique_ptr<SerialPort> port;
+};
+
+// Every port of the range where the bootloader answers, in increasing order, found by one
+// scan of all of them at once; the others are closed.
+std::vector<FoundBootloader> findBootloaders(const PortFactory& makePort, PortRange ports = {});
+
+// The update on a port where the bootloader has answered, reported from "Found compatible
+// boot" on; the port is closed at its end.
+UpdateOutcome updateFoundBootloader(FoundBootloader& found, const FirmwareHeader& firmware,
+                                    FirmwareObserver& observer, const CancelFlag* cancel = nullptr);
+
 // The firmware must be a loaded file that passed its checks.
-UpdateOutcome updateFirmware(SerialPort& port, const FirmwareHeader& firmware, FirmwareObserver& observer,
-                             PortRange ports = {}, const CancelFlag* cancel = nullptr);
+UpdateOutcome updateFirmware(const PortFactory& makePort, const FirmwareHeader& firmware,
+                             FirmwareObserver& observer, PortRange ports = {}, const CancelFlag* cancel = nullptr);

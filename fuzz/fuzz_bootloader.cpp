@@ -54,12 +54,17 @@ void singleExchanges(AVRBootloader& bootloader)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    MemoryPort port(data, size);
-    port.closePort();
     const FirmwareHeader header(firmwareFile().data());
     NullObserver observer;
-    updateFirmware(port, header, observer, PortRange{1, 2});
+    const auto closedPort = [data, size](uint8_t) {
+        auto port = std::make_unique<MemoryPort>(data, size);
+        port->closePort();
+        return port;
+    };
+    updateFirmware(closedPort, header, observer, PortRange{1, 2});
 
+    MemoryPort port(data, size);
+    port.closePort();
     port.openPort(1, 38400, 8, 0, 0, 0);
     AVRBootloader bootloader(&port);
     singleExchanges(bootloader);

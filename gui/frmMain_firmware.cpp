@@ -7,6 +7,7 @@
 #include "firmware/firmwareobserver.h"
 #include "firmware/updatesequence.h"
 #include "gui/repaint.h"
+#include "serial/platformport.h"
 
 #include <wx/utils.h>
 
@@ -88,7 +89,9 @@ void frmMain::OnUpdateFirmware(wxCommandEvent&)
     setBusy(true);
 
     FirmwarePage page(this, m_listLog, m_statusBar, m_gauge);
-    updateFirmware(*m_port, *m_firmwareHeader, page);
+    // The scan asks every port at once, each through its own port object; m_port stays
+    // closed on this page.
+    updateFirmware([](uint8_t) { return std::make_unique<PlatformPort>(nullptr); }, *m_firmwareHeader, page);
 
     setBusy(false);
     m_filePicker->Enable(true);

@@ -1,6 +1,7 @@
 #include "gui/inputdrop.h"
 
-#include <wx/evtloop.h>
+#include "gui/repaint.h"
+
 #include <wx/event.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -12,14 +13,7 @@ InputDrop::InputDrop(wxWindow* topLevel) : m_topLevel(topLevel)
 
 InputDrop::~InputDrop()
 {
-    {
-        wxEventLoopGuarantor ensureLoop;
-        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        // Inside another yield the waiting input cannot be reached from here; that yield
-        // hands it out itself.
-        if (loop && !loop->IsYielding())
-            loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
-    }
+    dispatchWaiting(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
     wxEvtHandler::RemoveFilter(this);
 }
 

@@ -7,3 +7,6 @@
 class wxWindow;
 
 void keepWindowPainted(wxWindow* window);
+
+// Hands out the waiting events of the given wxEVT_CATEGORY_* kinds, holding back the rest.
+void dispatchWaiting(long categories);

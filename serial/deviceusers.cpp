@@ -41,17 +41,13 @@ template <typename Visit> void forEachEntry(const wxString& folder, Visit visit)
     closedir(dir);
 }
 
-} // namespace
-
-DeviceUsers::DeviceUsers()
+// Calls visit(pid, process folder, descriptor number, device) for every descriptor of every
+// visible process that is open on a character device under /dev.
+template <typename Visit> void forEachDeviceDescriptor(Visit visit)
 {
-    const long self = static_cast<long>(getpid());
-    forEachEntry("/proc", [this, self](const char* pidName) {
+    forEachEntry("/proc", [&](const char* pidName) {
         const long pid = std::strtol(pidName, nullptr, 10);
-        if (pid == self)
-            return;
         const wxString process = wxString("/proc/") + pidName;
-        wxString program;
         forEachEntry(process + "/fd", [&](const char* fdName) {
             // Only descriptors on /dev are looked at: a stat through the link of a file on a
             // hung network mount would block the listing.
@@ -62,11 +58,40 @@ DeviceUsers::DeviceUsers()
             struct stat info{};
             if (stat(fd.fn_str(), &info) != 0 || !S_ISCHR(info.st_mode))
                 return;
-            if (program.empty())
-                program = commandName(process);
-            m_open.push_back({info.st_rdev, {pid, program}});
+            visit(pid, process, std::strtol(fdName, nullptr, 10), info.st_rdev);
         });
     });
+}
+
+} // namespace
+
+DeviceUsers::DeviceUsers()
+{
+    const long self = static_cast<long>(getpid());
+    long named = 0;
+    wxString program;
+    forEachDeviceDescriptor([&](long pid, const wxString& process, long, dev_t device) {
+        if (pid == self)
+            return;
+        if (pid != named) {
+            program = commandName(process);
+            named = pid;
+        }
+        m_open.push_back({device, {pid, program}});
+    });
+}
+
+bool openElsewhere(int fd)
+{
+    struct stat own{};
+    if (fstat(fd, &own) != 0 || !S_ISCHR(own.st_mode))
+        return false;
+    const long self = static_cast<long>(getpid());
+    bool found = false;
+    forEachDeviceDescriptor([&](long pid, const wxString&, long number, dev_t device) {
+        found = found || (device == own.st_rdev && !(pid == self && number == fd));
+    });
+    return found;
 }
 
 std::vector<DeviceUser> DeviceUsers::of(const wxString& device) const

@@ -30,3 +30,7 @@ private:
     };
     std::vector<OpenDevice> m_open;
 };
+
+// Whether the device of the descriptor is open anywhere else: in another process, or
+// through another descriptor of this one. As far as visible (see above).
+bool openElsewhere(int fd);

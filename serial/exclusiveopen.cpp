@@ -1,9 +1,12 @@
 #include "serial/exclusiveopen.h"
 
+#include "serial/deviceusers.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -15,6 +18,12 @@ int fail(int fd, int error)
     return -1;
 }
 
+// tcgetsid answers only for the controlling terminal of the caller's own session.
+bool isOwnTerminal(int fd)
+{
+    return tcgetsid(fd) >= 0;
+}
+
 } // namespace
 
 int openExclusive(const wxString& device)
@@ -24,11 +33,15 @@ int openExclusive(const wxString& device)
         return -1;
     if (!isatty(fd))
         return fail(fd, ENOTTY);
-    int marked = 0;
-    if (ioctl(fd, TIOCGEXCL, &marked) == 0 && marked)
+    if (isOwnTerminal(fd))
+        return fail(fd, kOwnTerminalError);
+    if (openElsewhere(fd))
         return fail(fd, EBUSY);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0)
         return fail(fd, errno == EWOULDBLOCK ? EBUSY : errno);
+    // An exclusive mark already on the device, with nobody holding it, was left by a
+    // process that was killed before it could clear it (a pseudo-terminal keeps the mark
+    // for as long as its master lives): the device is free, and this sets the mark anew.
     ioctl(fd, TIOCEXCL);
     return fd;
 }

@@ -24,6 +24,7 @@ PortState stateFor(int error)
     case EACCES:
     case EPERM: return PortState::permissionDenied;
     case ENOTTY: return PortState::notATerminal;
+    case kOwnTerminalError: return PortState::ownTerminal;
     default: return PortState::failed;
     }
 }

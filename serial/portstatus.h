@@ -16,6 +16,7 @@ enum class PortState
     busy,             // held by another process
     permissionDenied, // this user may not open it
     notATerminal,     // exists but is no serial device
+    ownTerminal,      // the controlling terminal of this program
     failed,           // any other refusal; see error
 };
 

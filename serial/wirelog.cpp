@@ -73,7 +73,7 @@ void WireLog::note(const wxString& what)
     line(what);
 }
 
-void WireLog::bytes(const char* direction, const uint8_t* data, size_t length)
+void WireLog::bytes(const wxString& direction, const uint8_t* data, size_t length)
 {
     for (size_t at = 0; at < length; at += bytesPerLine) {
         const size_t count = std::min(bytesPerLine, length - at);

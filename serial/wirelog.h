@@ -37,7 +37,8 @@ public:
     void note(const wxString& what) override;
 
 private:
-    void bytes(const char* direction, const uint8_t* data, size_t length);
+    friend class PortWireLog;
+    void bytes(const wxString& direction, const uint8_t* data, size_t length);
     void line(const wxString& text);
 
     std::mutex m_lock;
@@ -45,6 +46,22 @@ private:
     uint32_t m_start = 0;
     std::function<void(int)> m_failure;
     bool m_failed = false;
+};
+
+// One port's share of a log that several ports write at once: each of its lines names the
+// port before the direction or the event ("COM5 >  02 ...", "COM5 open /dev/ttyUSB0 ...").
+class PortWireLog : public SerialTrace
+{
+public:
+    PortWireLog(WireLog& log, const wxString& port) : m_log(log), m_port(port) {}
+
+    void sent(const uint8_t* data, size_t length) override { m_log.bytes(m_port + " >", data, length); }
+    void received(const uint8_t* data, size_t length) override { m_log.bytes(m_port + " <", data, length); }
+    void note(const wxString& what) override { m_log.note(m_port + " " + what); }
+
+private:
+    WireLog& m_log;
+    const wxString m_port;
 };
 
 // The decoded form of a run of bytes: printable ASCII as it is, the rest as <NAME> or <xx>.

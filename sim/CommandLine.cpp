@@ -35,12 +35,50 @@ bool validValue(const std::string& text)
     return text.find('\x02') == std::string::npos && text.find('\x03') == std::string::npos;
 }
 
+// Cards share the serial number given before the first --link only as a starting point:
+// the k-th card counts on from it (SIM-000001, SIM-000002, ...), so every card of a run
+// has its own.
+std::string numberedSerial(const std::string& serial, std::size_t k)
+{
+    const std::size_t digits = serial.find_last_not_of("0123456789") + 1;
+    if (digits == serial.size() || serial.size() - digits > 9)
+        return serial + "-" + std::to_string(k + 1);
+    const std::string width = std::to_string(serial.size() - digits);
+    char number[16];
+    std::snprintf(number, sizeof number, ("%0" + width + "lu").c_str(),
+                  std::strtoul(serial.c_str() + digits, nullptr, 10) + k);
+    return serial.substr(0, digits) + number;
+}
+
+// Two cards on one link, state file or trace file would overwrite each other.
+bool sharesAFile(const std::vector<Options>& cards, std::string& error)
+{
+    for (std::size_t a = 0; a < cards.size(); ++a) {
+        for (std::size_t b = a + 1; b < cards.size(); ++b) {
+            const Options& x = cards[a];
+            const Options& y = cards[b];
+            const char* option = x.linkPath == y.linkPath                             ? "--link"
+                                 : !x.statePath.empty() && x.statePath == y.statePath ? "--state"
+                                 : !x.tracePath.empty() && x.tracePath != "-" && x.tracePath == y.tracePath
+                                     ? "--trace"
+                                     : nullptr;
+            if (option) {
+                error = std::string(option) + ": cards " + std::to_string(a + 1) + " and " + std::to_string(b + 1)
+                        + " cannot share one file; give it after each --link";
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& error)
 {
-    Options& o = line.options;
+    std::vector<bool> ownSerial;
     for (int i = 1; i < argc; ++i) {
+        Options& o = line.cards.empty() ? line.options : line.cards.back();
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
             line.help = true;
@@ -56,7 +94,9 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
         }
         const std::string value = argv[++i];
         if (option == "--link") {
-            o.linkPath = value;
+            line.cards.push_back(line.options);
+            line.cards.back().linkPath = value;
+            ownSerial.push_back(false);
         } else if (option == "--state") {
             o.statePath = value;
         } else if (option == "--trace") {
@@ -67,6 +107,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
                 return false;
             }
             (option == "--model" ? o.model : o.serial) = value;
+            if (option == "--serial" && !ownSerial.empty())
+                ownSerial.back() = true;
         } else if (option == "--field") {
             const std::size_t equals = value.find('=');
             const int index = fieldIndex(value.substr(0, equals));
@@ -102,7 +144,15 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
             return false;
         }
     }
-    return true;
+    if (line.cards.empty())
+        line.cards.push_back(line.options);
+    if (line.cards.size() > 1) {
+        for (std::size_t k = 0; k < line.cards.size(); ++k) {
+            if (!ownSerial[k])
+                line.cards[k].serial = numberedSerial(line.options.serial, k);
+        }
+    }
+    return !sharesAFile(line.cards, error);
 }
 
 std::string helpText()
@@ -117,14 +167,26 @@ std::string helpText()
                   kDefaultModel, kDefaultSerial, kSignature[0], kSignature[1], kSignature[2],
                   kBootloaderVersion[0], kBootloaderVersion[1], kBootloaderVersion[2]);
     return std::string(
-               "usage: varnocfg-sim [options]\n"
+               "usage: varnocfg-sim [options] [--link PATH [card options]]...\n"
                "\n"
                "A simulated VARNO control card on a pseudo-terminal. Prints the device path on\n"
                "standard output, then answers until interrupted (Ctrl-C, SIGTERM).\n"
                "\n"
+               "Several cards in one run: each --link starts a card of its own, on its own\n"
+               "pseudo-terminal, with its own state. The options before the first --link apply\n"
+               "to every card; those after a --link, up to the next one, to that card only.\n"
+               "The device paths are printed one a line, in the order of the links. Unless a\n"
+               "card has its own --serial, the k-th card counts on from the serial number\n"
+               "(SIM-000001, SIM-000002, ...). Cards cannot share a link, a state file or a\n"
+               "trace file (a trace to \"-\" can be shared). The program ends when the last card\n"
+               "has hung up (without --replug) or when it is interrupted.\n"
+               "  varnocfg-sim --paced --link ports/com1 --state a.state \\\n"
+               "               --link ports/com2 --state b.state --fault silent\n"
+               "\n"
                "Options:\n"
                "  --link PATH          reach the device also as PATH, a symbolic link (folders are\n"
-               "                       created), e.g. <program folder>/ports/com1 for COM1\n"
+               "                       created), e.g. <program folder>/ports/com1 for COM1; a\n"
+               "                       further --link starts a further card\n"
                "  --state FILE         keep the workshop fields, flash, EEPROM, stored CRC and\n"
                "                       update result in FILE, so writes survive a restart\n"
                "  --trace FILE         timestamped, decoded wire trace to FILE (\"-\": stderr)\n"

@@ -2,10 +2,29 @@
 #include "sim/CommandLine.h"
 #include "sim/Simulator.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
-#include <thread>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+bool start(varnosim::Simulator& card, const varnosim::Options& options, std::string& error)
+{
+    if (!card.start(&error))
+        return false;
+    std::printf("%s\n", card.devicePath().c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "varnocfg-sim: card %s on %s%s%s, %s; Ctrl-C ends\n", options.serial.c_str(),
+                 card.devicePath().c_str(), options.linkPath.empty() ? "" : " as ", options.linkPath.c_str(),
+                 options.paced ? "real timing" : "no timing");
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,27 +46,45 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    line.options.notice = [](const std::string& text) { std::fprintf(stderr, "varnocfg-sim: %s\n", text.c_str()); };
-    varnosim::Simulator sim(line.options);
-    for (;;) {
-        if (!sim.start(&error)) {
+    std::vector<std::unique_ptr<varnosim::Simulator>> cards;
+    for (varnosim::Options& options : line.cards) {
+        options.notice = [](const std::string& text) { std::fprintf(stderr, "varnocfg-sim: %s\n", text.c_str()); };
+        cards.push_back(std::make_unique<varnosim::Simulator>(options));
+    }
+    for (std::size_t k = 0; k < cards.size(); ++k) {
+        if (!start(*cards[k], line.cards[k], error)) {
             std::fprintf(stderr, "varnocfg-sim: %s\n", error.c_str());
             return 1;
         }
-        std::printf("%s\n", sim.devicePath().c_str());
-        std::fflush(stdout);
-        std::fprintf(stderr, "varnocfg-sim: card on %s%s%s, %s; Ctrl-C ends\n", sim.devicePath().c_str(),
-                     line.options.linkPath.empty() ? "" : " as ", line.options.linkPath.c_str(),
-                     line.options.paced ? "real timing" : "no timing");
-        const timespec tick{0, 100'000'000};
-        while (sim.running()) {
-            if (sigtimedwait(&signals, nullptr, &tick) > 0) {
-                sim.stop();
-                return 0;
-            }
-        }
-        if (line.replugMs < 0)
+    }
+
+    // A card that hung up comes back once its replug time has passed, or stays away.
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::optional<Clock::time_point>> replugAt(cards.size());
+    const timespec tick{0, 100'000'000};
+    for (;;) {
+        if (sigtimedwait(&signals, nullptr, &tick) > 0) {
+            for (auto& card : cards)
+                card->stop();
             return 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(line.replugMs));
+        }
+        bool anyLeft = false;
+        for (std::size_t k = 0; k < cards.size(); ++k) {
+            varnosim::Simulator& card = *cards[k];
+            if (!card.running() && line.replugMs >= 0) {
+                if (!replugAt[k])
+                    replugAt[k] = Clock::now() + std::chrono::milliseconds(line.replugMs);
+                if (Clock::now() >= *replugAt[k]) {
+                    replugAt[k].reset();
+                    if (!start(card, line.cards[k], error)) {
+                        std::fprintf(stderr, "varnocfg-sim: %s\n", error.c_str());
+                        return 1;
+                    }
+                }
+            }
+            anyLeft = anyLeft || card.running() || replugAt[k];
+        }
+        if (!anyLeft)
+            return 0;
     }
 }

@@ -30,9 +30,10 @@ done
 
 "$SIM" --paced --state "$STATE" --trace "$TRACE" --link "$PORT" >"$DEMO/sim-device.txt" 2>"$DEMO/sim-messages.txt" &
 SIM_PID=$!
+BENCH_PID=
 stop_sim() {
-  kill "$SIM_PID" 2>/dev/null || true
-  wait "$SIM_PID" 2>/dev/null || true
+  kill "$SIM_PID" $BENCH_PID 2>/dev/null || true
+  wait "$SIM_PID" $BENCH_PID 2>/dev/null || true
 }
 trap stop_sim EXIT
 for _ in $(seq 50); do
@@ -84,6 +85,26 @@ ask_card() { # speed, request (printf format), label
   printf '  %-26s -> %s\n' "$3" "$reply"
 }
 
+# A production bench: four more simulated cards, one program run playing all of them as
+# COM2-COM5, updated at once by one command.
+parallel_update() { # firmware file
+  local links=() n
+  for n in 2 3 4 5; do
+    links+=(--link "$DEMO/ports/com$n" --state "$DEMO/card$n.state")
+  done
+  "$SIM" --paced "${links[@]}" >"$DEMO/sim-devices.txt" 2>"$DEMO/sim-bench-messages.txt" &
+  BENCH_PID=$!
+  for _ in $(seq 50); do
+    [ -L "$DEMO/ports/com5" ] && break
+    sleep 0.1
+  done
+  echo
+  echo "Four more simulated cards as COM2-COM5, updated at once:"
+  job --port 2-5 update "$1"
+  kill "$BENCH_PID" 2>/dev/null || true
+  wait "$BENCH_PID" 2>/dev/null || true
+}
+
 ran=0
 if [ -x "$DEMO/varnocfg-cli" ]; then
   if cli_has ports; then job ports; fi
@@ -102,6 +123,7 @@ if [ -x "$DEMO/varnocfg-cli" ]; then
       "$DEMO/demo-image.bin" "$DEMO/demo.frw"
     if cli_has info; then job info "$DEMO/demo.frw"; fi
     job --port 1 update "$DEMO/demo.frw"
+    parallel_update "$DEMO/demo.frw"
     ran=1
   fi
 fi

@@ -45,7 +45,7 @@ TEST_F(CliTest, HelpDocumentsOptionsCommandsAndExitCodes)
 {
     const CliRun help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* text : {"--port N|PATH", "--trace FILE", "--json", "ports", "/dev/ttyUSB0-7",
+    for (const char* text : {"--port LIST", "--trace FILE", "--json", "ports", "/dev/ttyUSB0-7",
                              "Exit codes:", "  0  success", "  2  usage", "  3  port", "  4  communication",
                              "  5  file", "  6  verification", "  130  interrupted", "  141  standard output cannot",
                              "  143  stopped by SIGTERM"})
@@ -114,10 +114,10 @@ TEST_F(CliTest, PortsNamesTheProcessThatHoldsAPort)
     EXPECT_TRUE(one.out.Contains(wxString::Format("\"pid\":%ld", static_cast<long>(getpid()))));
 
     holder.closePort();
-    // Open without any lock: usable, but the technician should know about the other reader.
+    // Open without any lock or mark: held all the same, the two would read the same bytes.
     const int reader = open(peer.slave().fn_str(), O_RDWR | O_NOCTTY);
     const wxString shared = lineOf(run({"ports"}), "COM1");
-    EXPECT_TRUE(shared.Contains("can be opened, but ")) << shared;
+    EXPECT_TRUE(shared.Contains("held by another process: ")) << shared;
     EXPECT_TRUE(shared.Contains(pid)) << shared;
     close(reader);
 }

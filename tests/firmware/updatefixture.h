@@ -83,6 +83,7 @@ public:
     }
 
     varnosim::Simulator& card(int n) { return *m_cards.at(n); }
+    bool hasCard(int n) const { return m_cards.count(n) != 0; }
     const wxString& folder() const { return m_folder.path(); }
 
 private:

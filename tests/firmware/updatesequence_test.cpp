@@ -16,6 +16,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Lines = std::vector<std::string>;
 
+const std::vector<uint8_t> kGetId = {0x02, 'G', 'E', 'T', 'I', 'D', 0x03};
+
 const Lines kFoundOnCom3 = {"Scanning COM ports...",
                             "Scanning COM1",
                             "Scanning COM2",
@@ -55,18 +57,30 @@ protected:
     UpdateOutcome update()
     {
         loadFile();
-        port.setTrace(&sent);
-        const UpdateOutcome outcome = updateFirmware(port, *m_header, observer);
-        EXPECT_FALSE(port.isOpen()) << "every end closes the port";
-        EXPECT_EQ(port.notifyOnReceive, outcome == UpdateOutcome::NoBootloader ? 0 : 1)
-            << "notification returns with the programmer's end";
+        const UpdateOutcome outcome = updateFirmware(tracedPorts(), *m_header, observer);
+        for (int n = 1; n <= 16; ++n) {
+            if (ports.hasCard(n) && n != hungUpPort) {
+                EXPECT_TRUE(com_posix(nullptr).openPort(static_cast<uint8_t>(n), 38400, 8, 0, 0, 0))
+                    << "every end closes COM" << n;
+            }
+        }
         return outcome;
     }
 
-    // The last four bytes the program sent.
-    std::vector<uint8_t> lastSent(size_t count) const
+    // Ports whose bytes sent land in sentTo.
+    PortFactory tracedPorts()
     {
-        const std::vector<uint8_t> all = sent.bytes();
+        return [this](uint8_t number) {
+            auto port = std::make_unique<com_posix>(nullptr);
+            port->setTrace(&sentTo[number]);
+            return port;
+        };
+    }
+
+    // The last bytes the program sent to COMn.
+    std::vector<uint8_t> lastSent(size_t count, int n = 3) const
+    {
+        const std::vector<uint8_t> all = sentTo.at(n).bytes();
         return std::vector<uint8_t>(all.end() - static_cast<long>(std::min(count, all.size())), all.end());
     }
 
@@ -77,8 +91,9 @@ protected:
     std::vector<uint8_t> m_file;
     std::vector<uint8_t> m_image;
     std::optional<FirmwareHeader> m_header;
-    SentBytes sent;
-    com_posix port{nullptr};
+    std::map<int, SentBytes> sentTo;
+    // A card that hung up leaves no device to reopen.
+    int hungUpPort = 0;
     RecordingObserver observer;
     ReportLog reports;
 };
@@ -127,6 +142,41 @@ TEST_F(UpdateTest, WithoutABootloaderEveryPortIsTriedAtNoCost)
     EXPECT_EQ(observer.portText, "");
 }
 
+TEST_F(UpdateTest, ABootloaderOnTwoPortsTheLowerIsTakenAndTheOtherOnlyAsked)
+{
+    ports.addCard(6);
+    ports.addCard(2);
+    ASSERT_EQ(update(), UpdateOutcome::Updated);
+    EXPECT_EQ(observer.lines[3], "Found compatible boot on COM2!");
+    EXPECT_EQ(ports.card(2).state().finishResult, '0');
+    EXPECT_EQ(sentTo[6].bytes(), kGetId) << "the port not chosen hears the request and nothing else";
+    EXPECT_EQ(ports.card(6).state().finishResult, 0);
+}
+
+TEST_F(UpdateTest, SilentPortsAreWaitedForOnceAndReportedInTurn)
+{
+    for (int n = 1; n <= 4; ++n)
+        ports.addCard(n).setFaults(std::vector<std::string>{"silent"});
+    ports.addCard(5);
+    const auto start = Clock::now();
+    ASSERT_EQ(update(), UpdateOutcome::Updated);
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(1000)) << "COM1 is judged on its whole time-out";
+    EXPECT_LT(took, std::chrono::milliseconds(1900)) << "one time-out for the four silent ports, not four";
+
+    const Lines scan = {"Scanning COM ports...", "Scanning COM1", "Scanning COM2", "Scanning COM3",
+                        "Scanning COM4",         "Scanning COM5", "Found compatible boot on COM5!"};
+    EXPECT_EQ(Lines(observer.lines.begin(), observer.lines.begin() + 7), scan);
+    EXPECT_EQ(std::vector<int>(observer.gaugeAtLine.begin(), observer.gaugeAtLine.begin() + 7),
+              (std::vector<int>{0, 0, 1, 2, 3, 4, 0}))
+        << "the gauge counts the ports judged, then restarts for the blocks";
+    const Lines statuses = {"Scanning COM ports...", "Scanning COM1", "Scanning COM2", "Scanning COM3",
+                            "Scanning COM4", "Scanning COM5"};
+    EXPECT_EQ(Lines(observer.statusHistory.begin(), observer.statusHistory.begin() + 6), statuses);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(sentTo[n].bytes(), kGetId) << "COM" << n;
+}
+
 TEST_F(UpdateTest, ASilentPortCostsASecondBeforeTheBootloaderFurtherOn)
 {
     ports.addCard(2, {}).setFaults(std::vector<std::string>{"silent"});
@@ -148,8 +198,7 @@ TEST_F(UpdateTest, AnIdentificationWithAnExtraCharacterIsNotTheBootloader)
     ports.addCard(3).setFaults(std::vector<std::string>{"id-extra:X"});
     EXPECT_EQ(update(), UpdateOutcome::NoBootloader);
     EXPECT_EQ(observer.lines, scanOfAllPorts());
-    const std::vector<uint8_t> all = sent.bytes();
-    EXPECT_EQ(all, (std::vector<uint8_t>{0x02, 'G', 'E', 'T', 'I', 'D', 0x03})) << "nothing follows the request";
+    EXPECT_EQ(sentTo[3].bytes(), kGetId) << "nothing follows the request";
 }
 
 namespace {
@@ -224,6 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Update, UpdateFailures, ::testing::ValuesIn(kFailures),
 TEST_F(UpdateTest, AHangUpWhileProgrammingEndsTheRunAsFailed)
 {
     ports.addCard(3).setFaults(std::vector<std::string>{"hangup=A@3"});
+    hungUpPort = 3;
     EXPECT_EQ(update(), UpdateOutcome::ProgrammingFailed);
     EXPECT_EQ(observer.lines, (kFoundOnCom3 + Lines{"Programming Flash application sector: FAILED!"}));
     EXPECT_EQ(observer.statusText, "Flash application sector programming failed!");
@@ -258,10 +308,9 @@ TEST_F(UpdateTest, AStopDuringProgrammingEndsAfterTheBlockOnTheWireAndTellsTheBo
 {
     varnosim::Simulator& card = ports.addCard(3);
     loadFile();
-    port.setTrace(&sent);
     StoppingObserver stopping("Programming Flash application sector...");
-    EXPECT_EQ(updateFirmware(port, *m_header, stopping, {}, &stopping.stop), UpdateOutcome::Interrupted);
-    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(updateFirmware(tracedPorts(), *m_header, stopping, {}, &stopping.stop), UpdateOutcome::Interrupted);
+    EXPECT_TRUE(com_posix(nullptr).openPort(3, 38400, 8, 0, 0, 0)) << "the port is closed";
     EXPECT_EQ(stopping.gaugeValue, 1) << "one block, then the stop";
     EXPECT_EQ(Lines(stopping.lines.end() - 2, stopping.lines.end()),
               (Lines{"Programming Flash application sector: INTERRUPTED!", "Device firmware update interrupted!"}));
@@ -275,7 +324,7 @@ TEST_F(UpdateTest, AStopDuringTheScanTriesNoFurtherPort)
     ports.addCard(3);
     loadFile();
     StoppingObserver stopping("Scanning COM2");
-    EXPECT_EQ(updateFirmware(port, *m_header, stopping, {}, &stopping.stop), UpdateOutcome::Interrupted);
+    EXPECT_EQ(updateFirmware(tracedPorts(), *m_header, stopping, {}, &stopping.stop), UpdateOutcome::Interrupted);
     EXPECT_EQ(stopping.lines, (Lines{"Scanning COM ports...", "Scanning COM1", "Scanning COM2",
                                      "Device firmware update interrupted!"}));
 }

@@ -3,6 +3,7 @@
 #include "card/cardprotocol.h"
 #include "tests/firmware/updatefixture.h"
 #include "tests/gui/main_window_fixture.h"
+#include "tests/support/realinput.h"
 
 #include <wx/ffile.h>
 
@@ -172,3 +173,27 @@ TEST_F(FirmwarePageTest, AFailedUpdateKeepsThePortInTheStatusBar)
     EXPECT_EQ(status(1), "COM3");
     expectControlsBack();
 }
+
+TEST_F(FirmwarePageTest, ASecondClickDuringAnUpdateDoesNotRunAnotherUpdate)
+{
+    varnosim::Options card;
+    card.tracePath = std::string(m_dir.file("wire.trace").fn_str());
+    start(card);
+    pick(VARNOCFG_DEMO_FIRMWARE);
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    const wxPoint update = screenCentre(m_window->m_btnUpdate);
+    input.click(update);
+    input.click(update);
+    runEventLoop(3000);
+    EXPECT_EQ(log().back(), "Device firmware updated successfully!");
+    expectControlsBack();
+
+    wxString trace;
+    wxFFile(m_dir.file("wire.trace")).ReadAll(&trace);
+    size_t identifications = 0;
+    for (size_t at = trace.find("identification"); at != wxString::npos; at = trace.find("identification", at + 1))
+        ++identifications;
+    EXPECT_EQ(identifications, 1u) << trace;
+}
+

@@ -2,9 +2,12 @@
 #include "tests/serial/porttest.h"
 
 #include "serial/exclusiveopen.h"
+#include "serial/portstatus.h"
 
 #include <sys/file.h>
+#include <csignal>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -121,6 +124,64 @@ TEST_F(PortTest, ClosingPutsTheDevicesLineSettingsBack)
     EXPECT_EQ(after.c_cflag, before.c_cflag);
 }
 
+// Another program holding the device: a child process that opens it as told, reports
+// that it has, and waits to be killed.
+class Holder
+{
+public:
+    Holder(const wxString& device, bool markExclusive, bool lock)
+    {
+        const std::string path(device.fn_str());
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ready[0]);
+            const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            if (fd >= 0 && markExclusive)
+                ioctl(fd, TIOCEXCL);
+            if (fd >= 0 && lock)
+                flock(fd, LOCK_EX);
+            const char held = fd >= 0 ? 'y' : 'n';
+            (void)!write(ready[1], &held, 1);
+            for (;;)
+                pause();
+        }
+        close(ready[1]);
+        char held = 'n';
+        m_holding = m_pid > 0 && read(ready[0], &held, 1) == 1 && held == 'y';
+        close(ready[0]);
+    }
+    ~Holder() { kill(); }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
+    bool holding() const { return m_holding; }
+    // SIGKILL: the child gets no chance to clear anything it set on the device.
+    void kill()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_holding = false;
+};
+
+bool markedExclusive(const wxString& device)
+{
+    const int fd = open(device.fn_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    int marked = 0;
+    ioctl(fd, TIOCGEXCL, &marked);
+    close(fd);
+    return marked != 0;
+}
+
 // The ways another holder can keep a device, each of which must keep this program out.
 TEST_F(PortTest, AHeldPortCannotBeOpenedAgain)
 {
@@ -131,29 +192,67 @@ TEST_F(PortTest, AHeldPortCannotBeOpenedAgain)
     EXPECT_FALSE(second.isOpen());
     port.closePort();
 
-    struct Holder
+    const struct
     {
         const char* what;
         bool markExclusive;
         bool lock;
-    };
-    const Holder holders[] = {{"a program that marks the device exclusive", true, false},
-                              {"a program that takes a file lock", false, true}};
-    for (const Holder& h : holders) {
+    } holders[] = {{"a program that marks the device exclusive", true, false},
+                   {"a program that takes a file lock", false, true},
+                   {"a program with a plain open (a terminal program, cat)", false, false}};
+    for (const auto& h : holders) {
         SCOPED_TRACE(h.what);
-        const int held = open(peer.slave().fn_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        ASSERT_GE(held, 0);
-        if (h.markExclusive)
-            ioctl(held, TIOCEXCL);
-        if (h.lock)
-            flock(held, LOCK_EX);
-        EXPECT_FALSE(port.portExists(1));
-        EXPECT_FALSE(port.openPort(1, 2400, 8, 0, 0, 0));
-        EXPECT_FALSE(port.isOpen());
-        ioctl(held, TIOCNXCL);
-        close(held);
-        EXPECT_TRUE(port.portExists(1)) << "free again once the holder let go";
+        {
+            Holder holder(peer.slave(), h.markExclusive, h.lock);
+            ASSERT_TRUE(holder.holding());
+            EXPECT_FALSE(port.portExists(1));
+            EXPECT_FALSE(port.openPort(1, 2400, 8, 0, 0, 0));
+            EXPECT_FALSE(port.isOpen());
+            errno = 0;
+            EXPECT_EQ(openExclusive(peer.slave()), -1);
+            EXPECT_EQ(errno, EBUSY);
+        }
+        EXPECT_TRUE(port.portExists(1)) << "free again once the holder is gone";
     }
+}
+
+TEST_F(PortTest, AnotherDescriptorOfThisProgramAlsoHoldsTheDevice)
+{
+    const int held = open(peer.slave().fn_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(held, 0);
+    EXPECT_FALSE(port.openPort(1, 2400, 8, 0, 0, 0));
+    close(held);
+    EXPECT_TRUE(openApplicationLink());
+}
+
+TEST_F(PortTest, AMarkLeftByAKilledProgramDoesNotLockThePort)
+{
+    Holder holder(peer.slave(), true, true);
+    ASSERT_TRUE(holder.holding());
+    holder.kill();
+    ASSERT_TRUE(markedExclusive(peer.slave())) << "the pseudo-terminal keeps the mark";
+    EXPECT_TRUE(port.portExists(1));
+    ASSERT_TRUE(openApplicationLink());
+    EXPECT_TRUE(port.closePort());
+    EXPECT_FALSE(markedExclusive(peer.slave())) << "closing clears the mark";
+}
+
+TEST_F(PortTest, TheProgramsOwnTerminalIsRefused)
+{
+    // A child in a session of its own, with the pseudo-terminal as its controlling terminal.
+    const std::string slave(peer.slave().fn_str());
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        const int terminal = open(slave.c_str(), O_RDWR);
+        const int fd = openExclusive(peer.slave());
+        _exit(terminal >= 0 && tcgetsid(terminal) >= 0 && fd < 0 && errno == kOwnTerminalError ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(probeDevice(peer.slave(), DeviceUsers()).state, PortState::usable)
+        << "to any other program it is a usable port";
 }
 
 TEST_F(PortTest, ADeviceThatIsNoTerminalIsRefused)

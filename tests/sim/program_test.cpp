@@ -118,3 +118,41 @@ TEST(SimProgram, RunsLinkedWithItsStateUntilTerminated)
     saved << std::ifstream(state).rdbuf();
     EXPECT_NE(saved.str().find("OF0 Garage\nOF1 Station 2\n"), std::string::npos) << saved.str();
 }
+
+TEST(SimProgram, EveryLinkIsACardOfItsOwn)
+{
+    TempFolder folder;
+    const std::string com1 = folder.file("ports/com1");
+    const std::string com2 = folder.file("ports/com2");
+    const std::string com3 = folder.file("ports/com3");
+    Program program({"--model", "HT-9", "--link", com1, "--state", folder.file("a.state"), "--link", com2,
+                     "--serial", "OWN-7", "--fault", "silent", "--link", com3});
+    for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(program.firstLine().rfind("/dev/pts/", 0), 0u) << "card " << k + 1;
+
+    RawPort first(com1, 2400);
+    RawPort second(com2, 2400);
+    RawPort third(com3, 2400);
+    EXPECT_TRUE(replies(first, frameOf("SRNR"), frameOf("SIM-000001")));
+    EXPECT_TRUE(replies(first, frameOf("MDLR"), frameOf("HT-9"))) << "options before the links apply to all";
+    EXPECT_TRUE(replies(third, frameOf("SRNR"), frameOf("SIM-000003")));
+    EXPECT_TRUE(replies(third, frameOf("MDLR"), frameOf("HT-9")));
+    EXPECT_TRUE(replies(first, frameOf("OF0WBench A"), bytes("\x06")));
+    EXPECT_TRUE(replies(third, frameOf("OF0R"), frameOf(""))) << "each card keeps its own fields";
+    EXPECT_FALSE(replies(second, frameOf("SRNR"), frameOf("OWN-7"))) << "a card's own fault stays with it";
+    EXPECT_EQ(program.terminate(), 0);
+    std::stringstream saved;
+    saved << std::ifstream(folder.file("a.state")).rdbuf();
+    EXPECT_NE(saved.str().find("OF0 Bench A\n"), std::string::npos) << saved.str();
+}
+
+TEST(SimProgram, CardsCannotShareAFile)
+{
+    const std::string sim = VARNOCFG_SIM_PROGRAM;
+    for (const char* arguments : {" --state /tmp/x.state --link /tmp/a --link /tmp/b 2>&1",
+                                  " --link /tmp/a --link /tmp/a 2>&1"}) {
+        const std::string out = run(sim + arguments + "; echo \"exit $?\"");
+        EXPECT_NE(out.find("cannot share one file"), std::string::npos) << out;
+        EXPECT_NE(out.find("exit 2"), std::string::npos) << out;
+    }
+}

@@ -131,10 +131,11 @@ protected:
     void update(const Case& c)
     {
         wxLogNull quiet;   // the steps' reports repeat what the outcome says
-        com_posix port(nullptr);
         RecordingObserver observer;
-        EXPECT_EQ(updateFirmware(port, *m_header, observer, {1, 1}), c.outcome);
-        EXPECT_FALSE(port.isOpen());
+        EXPECT_EQ(updateFirmware([](uint8_t) { return std::make_unique<com_posix>(nullptr); }, *m_header, observer,
+                                 {1, 1}),
+                  c.outcome);
+        EXPECT_TRUE(com_posix(nullptr).openPort(1, 38400, 8, 0, 0, 0)) << "the update closes the port";
     }
 
     void read(const Case& c, size_t k)

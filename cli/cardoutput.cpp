@@ -1,0 +1,153 @@
+#include "cli/cardoutput.h"
+
+#include <wx/arrstr.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace {
+
+thread_local CardOutput* t_current = nullptr;
+
+// Standard output and error are shared by every card: one lock keeps lines whole and the
+// progress lines below them.
+class Screen
+{
+public:
+    void line(std::FILE* stream, const wxString& text)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        clearProgress();
+        std::fputs(text.utf8_str(), stream);
+        std::fflush(stream);
+        drawProgress();
+    }
+    void progress(const wxString& port, const wxString& bar)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_show)
+            return;
+        clearProgress();
+        auto place = std::find_if(m_bars.begin(), m_bars.end(), [&port](const auto& b) { return b.first == port; });
+        if (place == m_bars.end())
+            m_bars.emplace_back(port, bar);
+        else
+            place->second = bar;
+        drawProgress();
+    }
+    void show(bool on)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        clearProgress();
+        m_bars.clear();
+        m_show = on;
+    }
+
+private:
+    // Up to the first progress line, and clear from there to the end of the screen.
+    void clearProgress()
+    {
+        // Flushed before an error line goes to standard error, which is not buffered.
+        if (m_drawn > 0) {
+            std::fprintf(stdout, "\033[%zuA\r\033[J", m_drawn);
+            std::fflush(stdout);
+        }
+        m_drawn = 0;
+    }
+    void drawProgress()
+    {
+        for (const auto& [port, bar] : m_bars)
+            std::fputs((port + ":" + bar + "\n").utf8_str(), stdout);
+        m_drawn = m_bars.size();
+        std::fflush(stdout);
+    }
+
+    std::mutex m_lock;
+    bool m_show = false;
+    // In the order the cards first reported, so the lines keep their places.
+    std::vector<std::pair<wxString, wxString>> m_bars;
+    size_t m_drawn = 0;
+};
+
+Screen& screen()
+{
+    static Screen shared;
+    return shared;
+}
+
+// A message of several lines as one, for a summary's row.
+wxString oneLine(const wxString& text)
+{
+    wxString line = wxString(text).Trim();
+    line.Replace("\n", " ");
+    return line;
+}
+
+} // namespace
+
+void CardOutput::print(const wxString& text)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (m_keep) {
+        m_kept += text;
+        return;
+    }
+    m_partial += text;
+    while (m_partial.Contains("\n")) {
+        const wxString line = m_partial.BeforeFirst('\n');
+        m_partial = m_partial.AfterFirst('\n');
+        m_lastLine = line;
+        screen().line(stdout, m_port + ": " + line + "\n");
+    }
+}
+
+void CardOutput::error(const wxString& message)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_lastError = oneLine(message);
+    }
+    wxString lines;
+    for (const wxString& line : wxSplit(message, '\n', '\0'))
+        lines += "varnocfg-cli: " + m_port + ": " + line + "\n";
+    screen().line(stderr, lines);
+}
+
+void CardOutput::progress(const wxString& bar)
+{
+    screen().progress(m_port, bar);
+}
+
+wxString CardOutput::kept() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_kept;
+}
+
+wxString CardOutput::problem() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return !m_lastError.empty() ? m_lastError : m_lastLine;
+}
+
+CardOutput* currentCardOutput()
+{
+    return t_current;
+}
+
+CardOutputScope::CardOutputScope(CardOutput& output)
+{
+    t_current = &output;
+}
+
+CardOutputScope::~CardOutputScope()
+{
+    t_current = nullptr;
+}
+
+void showCardProgress(bool show)
+{
+    screen().show(show);
+}

@@ -1,0 +1,163 @@
+// Several cards in one run of varnocfg-cli: a production line's bench of simulated cards,
+// some of which fail.
+#include "tests/cli/runcli.h"
+#include "tests/firmware/updatefixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+std::string path(const wxString& p)
+{
+    return std::string(p.fn_str());
+}
+
+varnosim::Options otherSignature()
+{
+    varnosim::Options options;
+    options.signature = {0x1E, 0x95, 0x0F};
+    return options;
+}
+
+// The summary, after the cards' lines; every line before it carries its port.
+wxString summaryOf(const wxString& out)
+{
+    const int at = out.Find("\nSummary:\n");
+    EXPECT_NE(at, wxNOT_FOUND) << out;
+    for (const wxString& line : wxSplit(out.Left(static_cast<size_t>(std::max(at, 0))), '\n', '\0')) {
+        if (!line.empty()) {
+            EXPECT_TRUE(line.StartsWith("COM")) << line;
+        }
+    }
+    return out.Mid(static_cast<size_t>(std::max(at, 0)));
+}
+
+class ManyCardsTest : public ::testing::Test
+{
+protected:
+    SimulatedPorts ports;
+    TempDir files;
+};
+
+} // namespace
+
+TEST_F(ManyCardsTest, UpdateGoesOnWhereOneCardFailsAndTheSummaryNamesIt)
+{
+    ports.addCard(1);
+    ports.addCard(2, otherSignature());
+    ports.addCard(3).setFaults(std::vector<std::string>{"no-reply=A@2"});
+    ports.addCard(4);
+    const wxString frw = writeFile(files, "update.frw", simFirmwareFile());
+    const CliRun run = runCli(ports.folder(), {"--port", "1-3", "--port", "4", "update", path(frw)});
+
+    EXPECT_EQ(run.exitCode, 6) << "the highest of 6 (signature) and 4 (no acknowledgement)\n" << run.out << run.err;
+    EXPECT_EQ(ports.card(1).state().finishResult, '0');
+    EXPECT_EQ(ports.card(4).state().finishResult, '0') << "a failing card does not stop the others";
+    EXPECT_NE(run.out.Find("COM4: Device firmware updated successfully!"), wxNOT_FOUND) << run.out;
+    EXPECT_NE(run.out.Find("COM2: Checking device signature: FAILED!"), wxNOT_FOUND) << run.out;
+
+    const wxString summary = summaryOf(run.out);
+    EXPECT_NE(summary.Find("COM1  OK"), wxNOT_FOUND) << summary;
+    EXPECT_NE(summary.Find("COM2  FAILED (exit code 6): Checking device signature: FAILED!"), wxNOT_FOUND)
+        << summary;
+    EXPECT_NE(summary.Find("COM3  FAILED (exit code 4): "), wxNOT_FOUND) << summary;
+    EXPECT_NE(summary.Find("COM4  OK"), wxNOT_FOUND) << summary;
+}
+
+TEST_F(ManyCardsTest, WriteReportsEachCardAndTheMissingOne)
+{
+    ports.addCard(1);
+    ports.addCard(2).setFaults(std::vector<std::string>{"nak=OF0W"});
+    const CliRun run = runCli(ports.folder(), {"--port", "1,2,5", "write", "--verify", "name=Line 4"});
+
+    EXPECT_EQ(run.exitCode, 4) << "4 (not acknowledged) over 3 (COM5 cannot be opened)\n" << run.out << run.err;
+    EXPECT_EQ(ports.card(1).state().fields[0], "Line 4");
+    EXPECT_NE(run.out.Find("COM1: Read back: the card holds what was written."), wxNOT_FOUND) << run.out;
+    EXPECT_NE(run.err.Find("varnocfg-cli: COM5: COM5 cannot be opened"), wxNOT_FOUND) << run.err;
+    const wxString summary = summaryOf(run.out);
+    EXPECT_NE(summary.Find("COM2  FAILED (exit code 4): "), wxNOT_FOUND) << summary;
+    EXPECT_NE(summary.Find("COM5  FAILED (exit code 3): "), wxNOT_FOUND) << summary;
+}
+
+TEST_F(ManyCardsTest, JsonHoldsOneObjectPerCard)
+{
+    ports.addCard(1);
+    ports.addCard(2);
+    const CliRun run = runCli(ports.folder(), {"--json", "--port", "COM1-COM2,3", "read"});
+
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"cards\":["
+              "{\"port\":\"COM1\",\"result\":\"ok\",\"exitCode\":0,\"output\":{\"model\":\"VARNO HT-40\","
+              "\"serial\":\"SIM-000001\",\"fields\":{\"name\":\"\",\"address1\":\"\",\"address2\":\"\","
+              "\"address3\":\"\",\"address4\":\"\",\"address5\":\"\",\"internet1\":\"\",\"internet2\":\"\"}}},"
+              "{\"port\":\"COM2\",\"result\":\"ok\",\"exitCode\":0,\"output\":{\"model\":\"VARNO HT-40\","
+              "\"serial\":\"SIM-000001\",\"fields\":{\"name\":\"\",\"address1\":\"\",\"address2\":\"\","
+              "\"address3\":\"\",\"address4\":\"\",\"address5\":\"\",\"internet1\":\"\",\"internet2\":\"\"}}},"
+              "{\"port\":\"COM3\",\"result\":\"failed\",\"exitCode\":3,\"problem\":\"Error connecting to the "
+              "electronic card! Communication port not available. COM3 cannot be opened; \\\"varnocfg-cli ports\\\" "
+              "tells why.\",\"output\":null}]}\n");
+}
+
+TEST_F(ManyCardsTest, APortGivenTwiceIsRefusedBeforeAnythingIsSent)
+{
+    ports.addCard(3);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--port", "3", "--port", "1-4", "write", "name=X"},
+          std::vector<std::string>{"--port", "COM3,3", "write", "name=X"}}) {
+        const CliRun run = runCli(ports.folder(), arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.Find("--port names COM3 more than once."), wxNOT_FOUND) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(ports.card(3).state().fields[0], "");
+}
+
+TEST_F(ManyCardsTest, AListThatIsNoPortIsAUsageError)
+{
+    for (const char* list : {"3,", "5-2", "1-300", "x"}) {
+        const CliRun run = runCli(ports.folder(), {"--port", list, "read"});
+        EXPECT_EQ(run.exitCode, 2) << list;
+    }
+}
+
+TEST_F(ManyCardsTest, UpdateAllProgramsEveryCardWhoseBootloaderAnswers)
+{
+    ports.addCard(2);
+    ports.addCard(3).setFaults(std::vector<std::string>{"silent"});
+    ports.addCard(5);
+    const wxString frw = writeFile(files, "update.frw", simFirmwareFile());
+    const CliRun run = runCli(ports.folder(), {"update", "--all", path(frw)});
+
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(ports.card(2).state().finishResult, '0');
+    EXPECT_EQ(ports.card(5).state().finishResult, '0');
+    EXPECT_TRUE(run.out.StartsWith("Scanning COM ports...\n")) << run.out;
+    const wxString summary = summaryOf(run.out.AfterFirst('\n'));
+    EXPECT_EQ(summary, "\nSummary:\n  COM2  OK\n  COM5  OK\n");
+}
+
+TEST_F(ManyCardsTest, OneTraceFileCarriesEveryCardEachLineWithItsPort)
+{
+    ports.addCard(1);
+    ports.addCard(2);
+    const wxString trace = files.file("wire.txt");
+    const CliRun run = runCli(ports.folder(), {"--trace", path(trace), "--port", "1,2", "read"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    wxString log;
+    wxFFile(trace).ReadAll(&log);
+    const wxArrayString lines = wxSplit(log.BeforeLast('\n'), '\n', '\0');
+    ASSERT_GT(lines.size(), 2u);
+    int sentTo[3] = {};
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const wxString event = lines[i].Mid(12);
+        EXPECT_TRUE(event.StartsWith("COM1 ") || event.StartsWith("COM2 ")) << lines[i];
+        for (int n = 1; n <= 2; ++n)
+            sentTo[n] += event.StartsWith(wxString::Format("COM%d >", n)) ? 1 : 0;
+    }
+    EXPECT_GT(sentTo[1], 0);
+    EXPECT_GT(sentTo[2], 0);
+}
