@@ -2,6 +2,7 @@
 
 #include "serial/portnames.h"
 #include "serial/ringports.h"
+#include "serial/ticks.h"
 #include "serial/trace.h"
 
 #include <windows.h>
@@ -15,6 +16,15 @@ constexpr DWORD writeTimeout = 1000;
 // A driver whose event wait keeps completing with nothing to read must not spin the
 // watcher; a failed wait is retried after the same pause.
 constexpr DWORD emptyCompletionPause = 5;
+constexpr DWORD settleTimeout = 1000;
+
+// The watcher's event wait: what the driver writes when the wait ends. Held apart from the
+// watcher's stack so that a wait the driver never ends can be left to it.
+struct EventWait
+{
+    OVERLAPPED overlapped{};
+    DWORD mask = 0;
+};
 
 HANDLE handleOf(int portHandle)
 {
@@ -29,13 +39,17 @@ void closeIfSet(void*& handle)
 }
 
 // Ends an overlapped operation still in progress, so that the record and the buffer it
-// writes into may go away. Answers the bytes it transferred.
-DWORD cancelAndSettle(HANDLE device, OVERLAPPED& operation)
+// writes into may go away; answers whether it ended within settleTimeout, and the bytes it
+// transferred. A driver may ignore the cancel (the waits here must end regardless); the
+// caller then has to leave the record to it.
+bool cancelAndSettle(HANDLE device, OVERLAPPED& operation, DWORD& transferred)
 {
     CancelIoEx(device, &operation);
-    DWORD transferred = 0;
-    GetOverlappedResult(device, &operation, &transferred, TRUE);
-    return transferred;
+    transferred = 0;
+    if (WaitForSingleObject(operation.hEvent, settleTimeout) != WAIT_OBJECT_0)
+        return false;
+    GetOverlappedResult(device, &operation, &transferred, FALSE);
+    return true;
 }
 
 bool configure(HANDLE device, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
@@ -158,8 +172,10 @@ bool com_win32::writeBytes(const uint8_t* data, int32_t length)
         } else {
             // The record and the caller's data must not outlive this call; nothing of a
             // write reported as failed may trail after the next exchange's purge either.
-            written = cancelAndSettle(device, writing);
+            // The abort ends the write on every driver seen so far; the wait for it stays
+            // bounded all the same.
             PurgeComm(device, PURGE_TXABORT | PURGE_TXCLEAR);
+            cancelAndSettle(device, writing, written);
             if (trace) {
                 if (written > 0)
                     trace->sent(data, written);
@@ -200,6 +216,7 @@ bool com_win32::closePort()
 {
     if (!isOpen())
         return true;
+    // Every wait of the watcher is bounded or ends with the stop event, so this one ends.
     SignalObjectAndWait(stopEvent, watcherThread, INFINITE, FALSE);
     closeIfSet(stopEvent);
     closeIfSet(watcherThread);
@@ -228,22 +245,22 @@ void com_win32::receiveWatcher()
     const HANDLE stop = stopEvent;
     const HANDLE commSignal = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     const HANDLE readDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    OVERLAPPED waiting{};
-    waiting.hEvent = commSignal;
-    DWORD mask = 0;
+    auto* waiting = new EventWait;
+    waiting->overlapped.hEvent = commSignal;
     bool pending = false;   // a WaitCommEvent is outstanding
     uint8_t chunk[ReceiveRing::size];
     uint32_t requested = 0; // what the read in progress may take before it completes
     uint32_t received = 0;  // what it has taken from the driver
     uint32_t delivered = 0; // what of that went into the ring
+    uint32_t lastByteAt = 0;
     bool stopped = false;
 
     while (commSignal && readDone && !stopped) {
         bool completedNow = false;
         if (!pending) {
             ResetEvent(commSignal);
-            mask = 0;
-            if (WaitCommEvent(device, &mask, &waiting))
+            waiting->mask = 0;
+            if (WaitCommEvent(device, &waiting->mask, &waiting->overlapped))
                 completedNow = true;
             else if (GetLastError() == ERROR_IO_PENDING)
                 pending = true;
@@ -267,9 +284,11 @@ void com_win32::receiveWatcher()
             ResetEvent(readDone);
             DWORD n = 0;
             if (!ReadFile(device, chunk, want, &n, &reading)) {
-                // A purge aborts the read; anything else means the device is gone.
+                // The bytes are in the queue, so the read ends at once; a purge aborts it.
+                // Anything else means the device is gone.
                 if (GetLastError() != ERROR_IO_PENDING
-                    || (!GetOverlappedResult(device, &reading, &n, TRUE)
+                    || WaitForSingleObject(readDone, settleTimeout) != WAIT_OBJECT_0
+                    || (!GetOverlappedResult(device, &reading, &n, FALSE)
                         && GetLastError() != ERROR_OPERATION_ABORTED))
                     break;
             }
@@ -278,6 +297,7 @@ void com_win32::receiveWatcher()
                     trace->received(chunk, n);
                 received += n;
                 delivered += rx.store(chunk, n, generation);
+                lastByteAt = tickCount();
                 if (received >= requested) {
                     completeRead(delivered);
                     received = delivered = 0;
@@ -285,42 +305,62 @@ void com_win32::receiveWatcher()
             }
             continue;
         }
+        // A read completes once the line stayed quiet for the inter-byte time, counted from
+        // the last byte: wake-ups in between (Wine's empty completions) do not restart it.
+        DWORD waitFor = INFINITE;
+        if (received > 0) {
+            const uint32_t quiet = tickCount() - lastByteAt;
+            if (quiet >= interByteTimeout) {
+                completeRead(delivered);
+                received = delivered = 0;
+                continue;
+            }
+            waitFor = interByteTimeout - quiet;
+        }
         if (completedNow) {
-            stopped = WaitForSingleObject(stop, emptyCompletionPause) == WAIT_OBJECT_0;
+            stopped = WaitForSingleObject(stop, std::min(waitFor, emptyCompletionPause))
+                      == WAIT_OBJECT_0;
             continue;
         }
         const HANDLE events[2] = {stop, commSignal};
-        const DWORD woke = WaitForMultipleObjects(2, events, FALSE,
-                                                  received > 0 ? interByteTimeout : INFINITE);
+        const DWORD woke = WaitForMultipleObjects(2, events, FALSE, waitFor);
         if (woke == WAIT_OBJECT_0) {
             stopped = true;
-        } else if (woke == WAIT_TIMEOUT) {
-            completeRead(delivered);
-            received = delivered = 0;
         } else if (woke == WAIT_OBJECT_0 + 1) {
             DWORD ignored = 0;
-            GetOverlappedResult(device, &waiting, &ignored, FALSE);
+            GetOverlappedResult(device, &waiting->overlapped, &ignored, FALSE);
             pending = false;
-        } else {
+            // Wine on a pseudo-terminal ends every wait at once with an empty mask; a pause
+            // keeps that from becoming a busy loop (each wait costs Wine a thread).
+            if (waiting->mask == 0)
+                stopped = WaitForSingleObject(stop, std::min(waitFor, emptyCompletionPause))
+                          == WAIT_OBJECT_0;
+        } else if (woke != WAIT_TIMEOUT) {
             break;
         }
     }
+    bool settled = true;
     if (pending) {
         // An empty mask ends the wait by itself; the cancel is for drivers that ignore it.
         SetCommMask(device, 0);
-        cancelAndSettle(device, waiting);
+        DWORD ignored = 0;
+        settled = cancelAndSettle(device, waiting->overlapped, ignored);
     }
     if (!stopped) {
-        // The device is gone (or the wait itself failed): stop listening to it, wake the
-        // readers, and wait only to be ended.
+        // The device is gone (or the wait itself failed): wake the readers; closePort ends
+        // the rest.
         completeRead(delivered);
         rx.setHungUp(true);
         if (trace)
             trace->note("hang-up");
-        WaitForSingleObject(stop, INFINITE);
     }
-    if (commSignal)
-        CloseHandle(commSignal);
+    // A wait that did not end keeps its record and its event: the driver may still write
+    // into the one and signal the other.
+    if (settled) {
+        delete waiting;
+        if (commSignal)
+            CloseHandle(commSignal);
+    }
     if (readDone)
         CloseHandle(readDone);
 }

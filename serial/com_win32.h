@@ -10,7 +10,7 @@
 // the read stored.
 //
 // When the device goes away (an adapter unplugged), the watcher stops listening to it and
-// only waits to be ended; writes fail from then on and waiting reads end at once.
+// ends; writes fail from then on and waiting reads end at once.
 
 #include "serial/serialport.h"
 

@@ -1,6 +1,7 @@
 #include "tests/windows/simport.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 
 #include <cstdlib>
 
@@ -19,7 +20,10 @@ ReceivedEvents::ReceivedEvents()
 
 std::vector<uint32_t> ReceivedEvents::take()
 {
-    ProcessPendingEvents();
+    // Through the application: the handler's own ProcessPendingEvents, called with nothing
+    // pending, fails a check and returns with the handler's queue lock still held, and the
+    // port's watcher then blocks for good in its next wxQueueEvent.
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
     std::vector<uint32_t> counts;
     counts.swap(m_counts);
     return counts;

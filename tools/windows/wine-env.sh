@@ -9,6 +9,19 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 CARD_PIDS=()
 PORT_TABLE=()
 
+# bounded SECONDS COMMAND...: runs a Wine program (or any other) for at most SECONDS, so that
+# a program that hangs fails the run instead of holding it forever. Answers the program's
+# exit code, 124 when the time ran out.
+bounded() {
+  local seconds=$1 rc=0
+  shift
+  timeout -k 10 "$seconds" "$@" || rc=$?
+  if [ $rc = 124 ] || [ $rc = 137 ]; then
+    echo "TIMED OUT after ${seconds} s: $*" >&2
+  fi
+  return $rc
+}
+
 stop_cards() {
   local pid
   for pid in "${CARD_PIDS[@]}"; do
@@ -21,8 +34,8 @@ stop_cards() {
 }
 
 stop_wine() {
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
+  bounded 30 wineserver -k 2>/dev/null || true
+  bounded 30 wineserver -w 2>/dev/null || true
 }
 
 trap 'stop_cards; stop_wine' EXIT
@@ -30,8 +43,8 @@ trap 'stop_cards; stop_wine' EXIT
 ensure_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the Wine prefix $WINEPREFIX"
-    wineboot --init >/dev/null 2>&1
-    wineserver -w
+    bounded 300 wineboot --init >/dev/null 2>&1
+    bounded 120 wineserver -w
   fi
 }
 
@@ -66,7 +79,7 @@ apply_port_table() {
   ensure_prefix
   local entry
   for entry in "${PORT_TABLE[@]}"; do
-    wine reg add 'HKLM\Software\Wine\Ports' /v "${entry%%=*}" /d "${entry#*=}" /f >/dev/null
+    bounded 60 wine reg add 'HKLM\Software\Wine\Ports' /v "${entry%%=*}" /d "${entry#*=}" /f >/dev/null
   done
   stop_wine
 }

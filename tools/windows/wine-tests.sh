@@ -30,7 +30,7 @@ start_card "$WORK/cli-card" "$CLI_COM"
 apply_port_table
 
 echo "== windows_tests.exe (COM$TEST_COM)"
-if ! VARNOCFG_SIM_PORT=$TEST_COM wine "$WINDOWS_BUILD/tests/bin/windows_tests.exe"; then
+if ! VARNOCFG_SIM_PORT=$TEST_COM bounded 120 wine "$WINDOWS_BUILD/tests/bin/windows_tests.exe"; then
   fail "windows_tests.exe"
 fi
 
@@ -44,7 +44,7 @@ ln -s "$(card_device "$WORK/cli-card")" "$LINUX_FOLDER/ports/com$CLI_COM"
 LINUX_CLI=$LINUX_FOLDER/varnocfg-cli
 WINDOWS_CLI=$WINDOWS_BUILD/bin/varnocfg-cli.exe
 FIRMWARE=$LINUX_BUILD/demo/demo-firmware.frw
-WINDOWS_FIRMWARE=$(winepath -w "$FIRMWARE" 2>/dev/null)
+WINDOWS_FIRMWARE=$(bounded 60 winepath -w "$FIRMWARE" 2>/dev/null)
 
 # run_both NAME ARGUMENTS...: @FRW@ stands for the demo firmware file.
 run_both() {
@@ -57,10 +57,10 @@ run_both() {
   done
   local linux_rc=0 windows_rc=0
   trace_mark "$WORK/cli-card" "$name.linux"
-  "$LINUX_CLI" "${linux_args[@]}" >"$WORK/$name.linux.out" 2>"$WORK/$name.linux.err" || linux_rc=$?
+  bounded 120 "$LINUX_CLI" "${linux_args[@]}" >"$WORK/$name.linux.out" 2>"$WORK/$name.linux.err" || linux_rc=$?
   trace_since_mark "$WORK/cli-card" "$name.linux" >"$WORK/$name.linux.wire"
   trace_mark "$WORK/cli-card" "$name.windows"
-  wine "$WINDOWS_CLI" "${windows_args[@]}" >"$WORK/$name.windows.out" 2>"$WORK/$name.windows.err" \
+  bounded 120 wine "$WINDOWS_CLI" "${windows_args[@]}" >"$WORK/$name.windows.out" 2>"$WORK/$name.windows.err" \
     || windows_rc=$?
   trace_since_mark "$WORK/cli-card" "$name.windows" >"$WORK/$name.windows.wire"
   sed -i 's/\r$//' "$WORK/$name.windows.out" "$WORK/$name.windows.err"
@@ -86,7 +86,7 @@ run_both update --port $CLI_COM update @FRW@
 [ -s "$WORK/update.windows.wire" ] || fail "update: nothing on the wire"
 
 echo "== varnocfg-cli ports"
-wine "$WINDOWS_CLI" ports >"$WORK/ports.out" 2>&1 || fail "ports"
+bounded 60 wine "$WINDOWS_CLI" ports >"$WORK/ports.out" 2>&1 || fail "ports"
 grep -q "^COM$CLI_COM .*can be opened" "$WORK/ports.out" || fail "ports does not list COM$CLI_COM as usable"
 cat "$WORK/ports.out"
 
