@@ -86,22 +86,6 @@ bool com_posix::openDevice(const wxString& device, uint32_t baudRate, uint8_t da
     return true;
 }
 
-bool com_posix::readByte(uint8_t& byte, uint32_t timeout)
-{
-    return readRingByte(rx, byte, timeout);
-}
-
-uint8_t com_posix::takeByte()
-{
-    return takeRingByte(rx);
-}
-
-uint16_t com_posix::readBytes(uint8_t* destination, uint16_t capacity, uint16_t count,
-                              uint32_t timeout)
-{
-    return readRingBytes(rx, destination, capacity, count, timeout);
-}
-
 bool com_posix::writeBytes(const uint8_t* data, int32_t length)
 {
     if (length <= 0)
@@ -141,16 +125,6 @@ bool com_posix::writeFailed(const wxString& what)
     if (trace)
         trace->note(what);
     return false;
-}
-
-bool com_posix::writeByte(uint8_t byte)
-{
-    return writeBytes(&byte, 1);
-}
-
-bool com_posix::writeFrame(const uint8_t* data, int32_t length)
-{
-    return writeFramed(*this, data, length);
 }
 
 bool com_posix::purge()

@@ -16,17 +16,17 @@
 // When the device hangs up (an adapter unplugged), the watcher stops listening to it and
 // only waits to be ended; writes fail from then on and waiting reads end at once.
 
-#include "serial/serialport.h"
+#include "serial/ringports.h"
 
 #include <wx/string.h>
 
 #include <termios.h>
 #include <thread>
 
-class com_posix : public SerialPort
+class com_posix : public RingPort
 {
 public:
-    explicit com_posix(wxEvtHandler* handler) : SerialPort(handler) {}
+    explicit com_posix(wxEvtHandler* handler) : RingPort(handler) {}
     ~com_posix() override;
 
     bool portExists(uint8_t port) override;
@@ -34,13 +34,7 @@ public:
                   uint8_t stopBits, uint8_t flowControl) override;
     bool openDevice(const wxString& device, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
                     uint8_t stopBits, uint8_t flowControl);
-    bool readByte(uint8_t& byte, uint32_t timeout) override;
-    uint8_t takeByte() override;
-    uint16_t readBytes(uint8_t* destination, uint16_t capacity, uint16_t count,
-                       uint32_t timeout) override;
     bool writeBytes(const uint8_t* data, int32_t length) override;
-    bool writeByte(uint8_t byte) override;
-    bool writeFrame(const uint8_t* data, int32_t length) override;
     bool purge() override;
     bool closePort() override;
 

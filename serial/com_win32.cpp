@@ -138,22 +138,6 @@ bool com_win32::openDevice(const wxString& name, uint32_t baudRate, uint8_t data
     return true;
 }
 
-bool com_win32::readByte(uint8_t& value, uint32_t timeout)
-{
-    return readRingByte(rx, value, timeout);
-}
-
-uint8_t com_win32::takeByte()
-{
-    return takeRingByte(rx);
-}
-
-uint16_t com_win32::readBytes(uint8_t* destination, uint16_t capacity, uint16_t count,
-                              uint32_t timeout)
-{
-    return readRingBytes(rx, destination, capacity, count, timeout);
-}
-
 bool com_win32::writeBytes(const uint8_t* data, int32_t length)
 {
     if (length <= 0)
@@ -187,16 +171,6 @@ bool com_win32::writeBytes(const uint8_t* data, int32_t length)
     if (trace && written > 0)
         trace->sent(data, written);
     return completed && written == static_cast<DWORD>(length);
-}
-
-bool com_win32::writeByte(uint8_t value)
-{
-    return writeBytes(&value, 1);
-}
-
-bool com_win32::writeFrame(const uint8_t* data, int32_t length)
-{
-    return writeFramed(*this, data, length);
 }
 
 bool com_win32::purge()

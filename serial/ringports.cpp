@@ -1,7 +1,6 @@
 #include "serial/ringports.h"
 
 #include "serial/commevent.h"
-#include "serial/serialport.h"
 #include "serial/ticks.h"
 
 namespace {
@@ -11,7 +10,7 @@ constexpr uint8_t ETX = 0x03;
 
 } // namespace
 
-bool readRingByte(ReceiveRing& rx, uint8_t& byte, uint32_t timeout)
+bool RingPort::readByte(uint8_t& byte, uint32_t timeout)
 {
     if (rx.waitForData(timeout) && rx.take(byte))
         return true;
@@ -19,15 +18,15 @@ bool readRingByte(ReceiveRing& rx, uint8_t& byte, uint32_t timeout)
     return false;
 }
 
-uint8_t takeRingByte(ReceiveRing& rx)
+uint8_t RingPort::takeByte()
 {
     uint8_t byte = 0;
     rx.take(byte);
     return byte;
 }
 
-uint16_t readRingBytes(ReceiveRing& rx, uint8_t* destination, uint16_t capacity, uint16_t count,
-                       uint32_t timeout)
+uint16_t RingPort::readBytes(uint8_t* destination, uint16_t capacity, uint16_t count,
+                            uint32_t timeout)
 {
     const Deadline deadline(timeout);
     uint16_t stored = 0;
@@ -40,11 +39,16 @@ uint16_t readRingBytes(ReceiveRing& rx, uint8_t* destination, uint16_t capacity,
     return stored;
 }
 
-bool writeFramed(SerialPort& port, const uint8_t* data, int32_t length)
+bool RingPort::writeByte(uint8_t byte)
 {
-    port.writeByte(STX);
-    port.writeBytes(data, length);
-    return port.writeByte(ETX);
+    return writeBytes(&byte, 1);
+}
+
+bool RingPort::writeFrame(const uint8_t* data, int32_t length)
+{
+    writeByte(STX);
+    writeBytes(data, length);
+    return writeByte(ETX);
 }
 
 void notifyCompletedRead(wxEvtHandler* handler, uint8_t threshold, uint32_t byteCount)

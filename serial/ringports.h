@@ -2,20 +2,30 @@
 // What every SerialPort implementation does the same way over its receive ring, so that the
 // platform files hold only what differs: opening, the watcher and the writes.
 
+#include "serial/serialport.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
 
-class ReceiveRing;
-class SerialPort;
 class wxEvtHandler;
 
-bool readRingByte(ReceiveRing& rx, uint8_t& byte, uint32_t timeout);
-uint8_t takeRingByte(ReceiveRing& rx);
-uint16_t readRingBytes(ReceiveRing& rx, uint8_t* destination, uint16_t capacity, uint16_t count,
-                       uint32_t timeout);
-// STX, the data, ETX through the port's own operations; the result is the ETX write's.
-bool writeFramed(SerialPort& port, const uint8_t* data, int32_t length);
+// The reads from the ring and the writes built on writeBytes; a platform's port adds opening,
+// closing, purging, its watcher and writeBytes itself.
+class RingPort : public SerialPort
+{
+public:
+    using SerialPort::SerialPort;
+
+    bool readByte(uint8_t& byte, uint32_t timeout) override;
+    uint8_t takeByte() override;
+    uint16_t readBytes(uint8_t* destination, uint16_t capacity, uint16_t count,
+                       uint32_t timeout) override;
+    bool writeByte(uint8_t byte) override;
+    // STX, the data, ETX through the port's own operations; the result is the ETX write's.
+    bool writeFrame(const uint8_t* data, int32_t length) override;
+};
+
 // Posts one wxCommEvent for a completed read of byteCount bytes when notification asks for it.
 void notifyCompletedRead(wxEvtHandler* handler, uint8_t threshold, uint32_t byteCount);
 // The trace's note for an opened port: "open DEVICE 2400 8N1".
