@@ -38,14 +38,6 @@ bool com_posix::portExists(uint8_t port)
     return true;
 }
 
-bool com_posix::openPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
-                         uint8_t stopBits, uint8_t flowControl)
-{
-    if (port == 0)
-        return false;
-    return openDevice(devicePathForPort(port), baudRate, dataBits, parity, stopBits, flowControl);
-}
-
 bool com_posix::openDevice(const wxString& device, uint32_t baudRate, uint8_t dataBits,
                            uint8_t parity, uint8_t stopBits, uint8_t flowControl)
 {

@@ -98,14 +98,6 @@ bool com_win32::portExists(uint8_t port)
     return true;
 }
 
-bool com_win32::openPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
-                         uint8_t stopBits, uint8_t flowControl)
-{
-    if (port == 0)
-        return false;
-    return openDevice(devicePathForPort(port), baudRate, dataBits, parity, stopBits, flowControl);
-}
-
 bool com_win32::openDevice(const wxString& name, uint32_t baudRate, uint8_t dataBits,
                            uint8_t parity, uint8_t stopBits, uint8_t flowControl)
 {

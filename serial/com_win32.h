@@ -25,10 +25,8 @@ public:
     ~com_win32() override;
 
     bool portExists(uint8_t port) override;
-    bool openPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
-                  uint8_t stopBits, uint8_t flowControl) override;
     bool openDevice(const wxString& device, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
-                    uint8_t stopBits, uint8_t flowControl);
+                    uint8_t stopBits, uint8_t flowControl) override;
     bool writeBytes(const uint8_t* data, int32_t length) override;
     bool purge() override;
     bool closePort() override;

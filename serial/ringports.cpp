@@ -1,6 +1,7 @@
 #include "serial/ringports.h"
 
 #include "serial/commevent.h"
+#include "serial/portnames.h"
 #include "serial/ticks.h"
 
 namespace {
@@ -9,6 +10,14 @@ constexpr uint8_t STX = 0x02;
 constexpr uint8_t ETX = 0x03;
 
 } // namespace
+
+bool RingPort::openPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
+                        uint8_t stopBits, uint8_t flowControl)
+{
+    if (port == 0)
+        return false;
+    return openDevice(devicePathForPort(port), baudRate, dataBits, parity, stopBits, flowControl);
+}
 
 bool RingPort::readByte(uint8_t& byte, uint32_t timeout)
 {

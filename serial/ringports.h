@@ -17,6 +17,12 @@ class RingPort : public SerialPort
 public:
     using SerialPort::SerialPort;
 
+    // Port 0 is never opened; any other number opens the device it maps to.
+    bool openPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
+                  uint8_t stopBits, uint8_t flowControl) override;
+    // Opens a device by its platform name with the line settings of openPort.
+    virtual bool openDevice(const wxString& device, uint32_t baudRate, uint8_t dataBits,
+                            uint8_t parity, uint8_t stopBits, uint8_t flowControl) = 0;
     bool readByte(uint8_t& byte, uint32_t timeout) override;
     uint8_t takeByte() override;
     uint16_t readBytes(uint8_t* destination, uint16_t capacity, uint16_t count,
