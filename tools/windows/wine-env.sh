@@ -74,14 +74,18 @@ card_device() {
 }
 
 # Writes the port table and restarts the wineserver: its mount manager builds the COM
-# devices from the table when it starts.
+# devices from the table when it starts. It adds devices but never removes one, so the
+# table and the devices of an earlier run go first: a COM number left over could lead to
+# another run's card, which the update's scan of every port would then find too.
 apply_port_table() {
   ensure_prefix
+  bounded 60 wine reg delete 'HKLM\Software\Wine\Ports' /f >/dev/null 2>&1 || true
   local entry
   for entry in "${PORT_TABLE[@]}"; do
     bounded 60 wine reg add 'HKLM\Software\Wine\Ports' /v "${entry%%=*}" /d "${entry#*=}" /f >/dev/null
   done
   stop_wine
+  rm -f "$WINEPREFIX"/dosdevices/com[0-9]*
 }
 
 # The bytes on the wire in the card's trace from a mark on, without the time stamps and the

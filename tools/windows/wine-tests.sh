@@ -3,8 +3,10 @@
 #   tools/windows/wine-tests.sh WINDOWS_BUILD LINUX_BUILD
 # The simulated card is a Linux program on a pseudo-terminal; Wine reaches it as a COM port
 # through its port table. Everything runs in one Wine prefix of the build's own (never the
-# user's) and one wineserver. The Linux build provides the simulator and the Linux
-# command line that the Windows one is compared with.
+# user's) and one wineserver at a time. The Linux build provides the simulator and the Linux
+# command line that the Windows one is compared with. Last, the window run
+# (tools/windows/window-run.sh) on a virtual display of its own, with its own card, saves
+# its screenshots in LINUX_BUILD/screenshots.
 set -euo pipefail
 WINDOWS_BUILD=$(readlink -f "$1")
 LINUX_BUILD=$(readlink -f "$2")
@@ -90,7 +92,13 @@ bounded 60 wine "$WINDOWS_CLI" ports >"$WORK/ports.out" 2>&1 || fail "ports"
 grep -q "^COM$CLI_COM .*can be opened" "$WORK/ports.out" || fail "ports does not list COM$CLI_COM as usable"
 cat "$WORK/ports.out"
 
+stop_cards
 stop_wine
+echo "== varnocfg.exe: the window reads and updates a card"
+# A display of its own, never the technician's screen, as for the Linux window tests.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$HERE/window-run.sh" "$WINDOWS_BUILD" "$LINUX_BUILD" "$LINUX_BUILD/screenshots" || fail "the window run"
+
 if [ $failures -gt 0 ]; then
   echo "$failures Windows check(s) failed; files in $WORK" >&2
   exit 1
