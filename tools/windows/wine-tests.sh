@@ -81,7 +81,9 @@ run_both() {
 
 export LANG=C.UTF-8 LANGUAGE=
 run_both read-json --port $CLI_COM --json read
-run_both write --port $CLI_COM write "address1=Via Roma 1" internet1=www.example.it
+# Characters outside the code page Windows hands main its arguments in reach the card as
+# they do from Linux.
+run_both write --port $CLI_COM write "address1=Via Roma 1" "address2=Łódź Straße €" internet1=www.example.it
 run_both read --port $CLI_COM read
 grep -q "Via Roma 1" "$WORK/read.windows.out" || fail "the written field does not read back"
 run_both missing-port --port 9 read
