@@ -6,6 +6,7 @@
 #include "firmware/firmwareloader.h"
 #include "firmware/firmwareobserver.h"
 #include "firmware/updatesequence.h"
+#include "gui/keepfocus.h"
 #include "gui/repaint.h"
 #include "serial/platformport.h"
 
@@ -83,6 +84,7 @@ void frmMain::OnUpdateFirmware(wxCommandEvent&)
 {
     if (!m_firmwareHeader || !m_port)
         return;
+    KeepFocus keyboard;
     wxBusyCursor busy;
     m_filePicker->Enable(false);
     m_btnUpdate->Enable(false);

@@ -5,6 +5,7 @@
 
 #include "app/settings.h"
 #include "card/workshopdata.h"
+#include "gui/keepfocus.h"
 #include "gui/repaint.h"
 
 #include <wx/fileconf.h>
@@ -106,6 +107,7 @@ bool frmMain::readWorkshopData()
 
 void frmMain::OnReadFromBoard(wxCommandEvent&)
 {
+    KeepFocus keyboard;
     m_btnRead->Enable(false);
     m_btnWrite->Enable(false);
     m_btnRestore->Enable(false);

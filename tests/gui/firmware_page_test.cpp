@@ -188,6 +188,7 @@ TEST_F(FirmwarePageTest, ASecondClickDuringAnUpdateDoesNotRunAnotherUpdate)
     runEventLoop(3000);
     EXPECT_EQ(log().back(), "Device firmware updated successfully!");
     expectControlsBack();
+    EXPECT_EQ(wxWindow::FindFocus(), m_window->m_btnUpdate) << "the keyboard is back on the button";
 
     wxString trace;
     wxFFile(m_dir.file("wire.trace")).ReadAll(&trace);

@@ -156,6 +156,17 @@ TEST_F(WorkshopTest, KeysTypedDuringAReadDoNotLandInTheFieldAfterIt)
     EXPECT_TRUE(m_window->m_btnWrite->IsEnabled());
 }
 
+TEST_F(WorkshopTest, TheKeyboardStaysOnTheReadButtonThroughTheRead)
+{
+    start();
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    input.click(screenCentre(m_window->m_btnRead));
+    runEventLoop(1500);
+    ASSERT_EQ(fields(), kCardFields);
+    EXPECT_EQ(wxWindow::FindFocus(), m_window->m_btnRead);
+}
+
 TEST_F(WorkshopTest, ReadFailureKeepsWhatCameBeforeIt)
 {
     const struct

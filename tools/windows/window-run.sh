@@ -5,8 +5,8 @@
 # key goes through the X server (xdotool); window_probe.exe only tells where a control is
 # and what the window shows. Fails, naming the files it leaves, unless the window appears,
 # the read reaches the card and the window, the whole update reaches the card and ends with
-# the file's CRC stored and the completion text in the window's log, and the program ends
-# when its window is closed. Saves SCREENSHOT_DIR/windows-workshop.png (after the read) and
+# the file's CRC stored and the completion text in the window's log, the keyboard comes back
+# to the clicked button, and the program ends when its window is closed. Saves SCREENSHOT_DIR/windows-workshop.png (after the read) and
 # windows-firmware.png (after the update).
 #   tools/windows/window-run.sh WINDOWS_BUILD LINUX_BUILD SCREENSHOT_DIR
 # Needs an X display of its own without a window manager (run it under xvfb-run).
@@ -81,6 +81,12 @@ screenshot() {
   echo "$SHOTS/$2"
 }
 
+# window_shows PATTERN: whether a line of what the window shows now (its controls with
+# their states and texts, list lines and page tabs; kept in window.txt) matches PATTERN.
+window_shows() {
+  bounded 20 wine "$PROBE" "$TITLE" >"$WORK/window.txt" 2>&1 && grep -qP -- "$1" "$WORK/window.txt"
+}
+
 trace_has() {
   grep -qF -- "$1" "$WORK/card/trace"
 }
@@ -116,6 +122,8 @@ for frame in MDLR SRNR OF0R OF7R; do
 done
 MODEL=$(sed -nE 's/.*frame "MDLR" -> MDL = "(.*)"$/\1/p' "$WORK/card/trace" | head -n 1)
 probe "$MODEL" 1 >/dev/null || fail "the window does not show the model the card sent, \"$MODEL\""
+window_shows '^Button\t.*focused\tRead from board$' \
+  || fail "the keyboard did not come back to the Read button after the read"
 echo "== read: the card answered and the window shows its model"
 screenshot "$WINDOW" windows-workshop.png
 
@@ -129,9 +137,10 @@ xdotool key Return
 probe "File loaded successfully!" 20 >/dev/null || fail "the window did not load the firmware file"
 click "Update Firmware" 10
 probe "Device firmware updated successfully!" 60 >/dev/null || fail "the update did not complete"
-bounded 20 wine "$PROBE" "$TITLE" >"$WORK/window.txt" 2>&1
-grep -qP '^\tline\tDevice firmware updated successfully!$' "$WORK/window.txt" \
+window_shows '^\tline\tDevice firmware updated successfully!$' \
   || fail "the log does not end the update with its completion text"
+window_shows '^Button\t.*focused\tUpdate Firmware$' \
+  || fail "the keyboard did not come back to the Update button after the update"
 flashed=$(sed -nE "s/.*'A' application block write -> flash ([0-9]+) bytes.*/\1/p" "$WORK/card/trace" \
   | awk '{ sum += $1 } END { print sum + 0 }')
 [ "${flashed:-0}" = "$IMAGE_BYTES" ] || fail "the card received ${flashed:-0} bytes of flash, not $IMAGE_BYTES"
