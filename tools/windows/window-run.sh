@@ -6,8 +6,9 @@
 # and what the window shows. Fails, naming the files it leaves, unless the window appears,
 # the read reaches the card and the window, the whole update reaches the card and ends with
 # the file's CRC stored and the completion text in the window's log, the keyboard comes back
-# to the clicked button, and the program ends when its window is closed. Saves SCREENSHOT_DIR/windows-workshop.png (after the read) and
-# windows-firmware.png (after the update).
+# to the clicked button each time, and the program ends when its window is closed. Saves
+# SCREENSHOT_DIR/windows-workshop.png (after the read) and windows-firmware.png (after the
+# update).
 #   tools/windows/window-run.sh WINDOWS_BUILD LINUX_BUILD SCREENSHOT_DIR
 # Needs an X display of its own without a window manager (run it under xvfb-run).
 set -euo pipefail
@@ -57,7 +58,7 @@ click() {
 
 # The X window of a top-level window, waited for by its name.
 x_window() {
-  local name=$1 seconds=$2 id= deadline=$((SECONDS + $2))
+  local name=$1 seconds=$2 id='' deadline=$((SECONDS + $2))
   while [ -z "$id" ]; do
     [ $SECONDS -lt $deadline ] || fail "no window \"$name\" after $seconds s"
     sleep 0.1
@@ -75,6 +76,8 @@ keys_to() {
 
 # The screen where the window is, with whatever covers it.
 screenshot() {
+  # xdotool's answer also sets SCREEN and WINDOW, kept local here.
+  # shellcheck disable=SC2034
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$1")"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$SHOTS/$2"
@@ -91,11 +94,14 @@ trace_has() {
   grep -qF -- "$1" "$WORK/card/trace"
 }
 
-# What the file says the card must end with: the image's size and its application CRC.
-INFO=$("$LINUX_BUILD/bin/varnocfg-cli" info "$FIRMWARE")
-IMAGE_BYTES=$(sed -nE 's/^Image: +([0-9]+) bytes.*/\1/p' <<<"$INFO")
-CRC=$(sed -nE 's/^Application CRC: +//p' <<<"$INFO" | tr -d ' ')
-[ -n "$IMAGE_BYTES" ] && [ -n "$CRC" ] || fail "varnocfg-cli info gives no image size and CRC: $INFO"
+# What the file says the card must end with: the image's size and its application CRC
+# (the JSON form, whose names do not follow the language).
+INFO=$("$LINUX_BUILD/bin/varnocfg-cli" --json info "$FIRMWARE")
+IMAGE_BYTES=$(sed -nE 's/.*"imageSize":([0-9]+).*/\1/p' <<<"$INFO")
+CRC=$(sed -nE 's/.*"applicationCRC":"([0-9A-F ]+)".*/\1/p' <<<"$INFO" | tr -d ' ')
+if [ -z "$IMAGE_BYTES" ] || [ -z "$CRC" ]; then
+  fail "varnocfg-cli info gives no image size and CRC: $INFO"
+fi
 
 start_card "$WORK/card" "$COM"
 apply_port_table
