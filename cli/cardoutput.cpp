@@ -1,5 +1,7 @@
 #include "cli/cardoutput.h"
 
+#include "cli/console.h"
+
 #include <wx/arrstr.h>
 
 #include <algorithm>
@@ -20,8 +22,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_lock);
         clearProgress();
-        std::fputs(text.utf8_str(), stream);
-        std::fflush(stream);
+        writeText(stream, text);
         drawProgress();
     }
     void progress(const wxString& port, const wxString& bar)
@@ -50,18 +51,17 @@ private:
     void clearProgress()
     {
         // Flushed before an error line goes to standard error, which is not buffered.
-        if (m_drawn > 0) {
-            std::fprintf(stdout, "\033[%zuA\r\033[J", m_drawn);
-            std::fflush(stdout);
-        }
+        if (m_drawn > 0)
+            writeText(stdout, wxString::Format("\033[%zuA\r\033[J", m_drawn));
         m_drawn = 0;
     }
     void drawProgress()
     {
+        wxString lines;
         for (const auto& [port, bar] : m_bars)
-            std::fputs((port + ":" + bar + "\n").utf8_str(), stdout);
+            lines << port << ":" << bar << "\n";
+        writeText(stdout, lines);
         m_drawn = m_bars.size();
-        std::fflush(stdout);
     }
 
     std::mutex m_lock;

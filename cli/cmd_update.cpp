@@ -2,6 +2,7 @@
 // the window's log lines on standard output.
 #include "cli/cardoutput.h"
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "cli/fileproblem.h"
 #include "cli/firmwareprinter.h"
@@ -26,7 +27,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -99,7 +99,7 @@ FirmwarePrinter::Mode printerMode(bool json)
 {
     return json                  ? FirmwarePrinter::Mode::Silent
            : currentCardOutput() ? FirmwarePrinter::Mode::CardLines
-           : isatty(STDOUT_FILENO) ? FirmwarePrinter::Mode::Terminal
+           : outputIsTerminal() ? FirmwarePrinter::Mode::Terminal
                                    : FirmwarePrinter::Mode::Lines;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli/cardoutput.h"
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "cli/json.h"
 #include "cli/output.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <memory>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -85,7 +85,7 @@ int runCards(const std::vector<wxString>& ports, bool json, const std::function<
     for (size_t k = 0; k < cards.size(); ++k)
         cards[k].output = std::make_unique<CardOutput>(ports[k], json);
 
-    showCardProgress(!json && isatty(STDOUT_FILENO));
+    showCardProgress(!json && outputIsTerminal());
     std::vector<std::thread> threads;
     for (size_t k = 0; k < cards.size(); ++k) {
         threads.emplace_back([&job, k, &card = cards[k]] {

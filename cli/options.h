@@ -36,7 +36,8 @@ struct GlobalOptions
 // False with a message for the user when the command line cannot be understood.
 bool parseCommandLine(const std::vector<wxString>& words, GlobalOptions& options, wxString& error);
 
-// The program's arguments as text. File names are bytes; they are taken as UTF-8 where
-// they are valid UTF-8 and in the locale's encoding otherwise. False with a message for
-// the user when an argument is neither.
+// The program's arguments as text, without the program's name. On POSIX systems file
+// names are bytes; they are taken as UTF-8 where they are valid UTF-8 and in the locale's
+// encoding otherwise. False with a message for the user when an argument is neither.
+// Windows hands the program its arguments as text (argc and argv go unused there).
 bool argumentWords(int argc, char** argv, std::vector<wxString>& words, wxString& error);

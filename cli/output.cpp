@@ -1,9 +1,8 @@
 #include "cli/output.h"
 
 #include "cli/cardoutput.h"
+#include "cli/console.h"
 #include "cli/interrupt.h"
-
-#include <cstdio>
 
 void printText(const wxString& text)
 {
@@ -14,7 +13,7 @@ void printText(const wxString& text)
     // Flushed at once, so that what was done is out before an interrupt ends the run. Once
     // a pipe's reader has gone every write fails: the run ends in order instead of being
     // killed by SIGPIPE in the middle of an exchange.
-    if (std::fputs(text.utf8_str(), stdout) < 0 || std::fflush(stdout) != 0)
+    if (!writeText(stdout, text))
         outputBroken();
 }
 
@@ -24,5 +23,5 @@ void reportError(const wxString& message)
         card->error(message);
         return;
     }
-    std::fprintf(stderr, "varnocfg-cli: %s\n", static_cast<const char*>(message.utf8_str()));
+    writeText(stderr, "varnocfg-cli: " + message + "\n");
 }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -124,6 +125,30 @@ bool configure(HANDLE device, uint32_t baudRate, uint8_t dataBits, uint8_t parit
 
 } // namespace
 
+struct com_win32::WriteRecord
+{
+    OVERLAPPED overlapped{};
+    std::vector<uint8_t> bytes;
+};
+
+com_win32::WriteRecord* com_win32::newWriteRecord()
+{
+    const HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!done)
+        return nullptr;
+    auto* record = new WriteRecord;
+    record->overlapped.hEvent = done;
+    return record;
+}
+
+void com_win32::deleteWriteRecord(WriteRecord*& record)
+{
+    if (record)
+        CloseHandle(record->overlapped.hEvent);
+    delete record;
+    record = nullptr;
+}
+
 com_win32::~com_win32()
 {
     closePort();
@@ -155,15 +180,15 @@ bool com_win32::openDevice(const wxString& name, uint32_t baudRate, uint8_t data
         return false;
     }
     stopEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    writeDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    writing = newWriteRecord();
     notifyOnReceive = 0;
     rx.setHungUp(false);
     portHandle = HandleToLong(device);
-    if (stopEvent && writeDone)
+    if (stopEvent && writing)
         watcherThread = CreateThread(nullptr, 0, &com_win32::watcherEntry, this, 0, nullptr);
     if (!watcherThread) {
         closeIfSet(stopEvent);
-        closeIfSet(writeDone);
+        deleteWriteRecord(writing);
         CloseHandle(device);
         portHandle = -1;
         return false;
@@ -177,24 +202,30 @@ bool com_win32::writeBytes(const uint8_t* data, int32_t length)
 {
     if (length <= 0)
         return length == 0;
-    if (!isOpen())
+    // No record: an earlier write was left to a driver and no new one could be made.
+    if (!isOpen() || !writing)
         return false;
     const HANDLE device = handleOf(portHandle);
-    OVERLAPPED writing{};
-    writing.hEvent = writeDone;
-    ResetEvent(writeDone);
+    WriteRecord& record = *writing;
+    // Some drivers read the caller's buffer until the write completes, not when it starts.
+    record.bytes.assign(data, data + length);
+    const HANDLE done = record.overlapped.hEvent;
+    record.overlapped = OVERLAPPED{};
+    record.overlapped.hEvent = done;
+    ResetEvent(done);
     DWORD written = 0;
-    bool completed = WriteFile(device, data, static_cast<DWORD>(length), &written, &writing);
+    bool completed = WriteFile(device, record.bytes.data(), static_cast<DWORD>(length), &written,
+                               &record.overlapped);
     if (!completed && GetLastError() == ERROR_IO_PENDING) {
-        if (WaitForSingleObject(writeDone, writeTimeout) == WAIT_OBJECT_0) {
-            completed = GetOverlappedResult(device, &writing, &written, FALSE);
+        if (WaitForSingleObject(done, writeTimeout) == WAIT_OBJECT_0) {
+            completed = GetOverlappedResult(device, &record.overlapped, &written, FALSE);
         } else {
-            // The record and the caller's data must not outlive this call; nothing of a
-            // write reported as failed may trail after the next exchange's purge either.
-            // The abort ends the write on every driver seen so far; the wait for it stays
-            // bounded all the same.
+            // Nothing of a write reported as failed may trail after the next exchange's
+            // purge. The abort ends the write on every driver seen so far; the wait for it
+            // stays bounded all the same.
             PurgeComm(device, PURGE_TXABORT | PURGE_TXCLEAR);
-            cancelAndSettle(device, writing, written);
+            if (!cancelAndSettle(device, record.overlapped, written))
+                writing = newWriteRecord();
             if (trace) {
                 if (written > 0)
                     trace->sent(data, written);
@@ -229,7 +260,7 @@ bool com_win32::closePort()
     SignalObjectAndWait(stopEvent, watcherThread, INFINITE, FALSE);
     closeIfSet(stopEvent);
     closeIfSet(watcherThread);
-    closeIfSet(writeDone);
+    deleteWriteRecord(writing);
     const bool released = CloseHandle(handleOf(portHandle));
     portHandle = -1;
     if (trace)

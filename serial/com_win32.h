@@ -39,7 +39,14 @@ private:
     void receiveWatcher();
     void completeRead(uint32_t byteCount);
 
+    // The overlapped write, its event and a copy of the bytes it sends, on the heap: a write
+    // whose cancel the driver ignores is left to the driver, record and bytes, and the next
+    // write gets a new record.
+    struct WriteRecord;
+    static WriteRecord* newWriteRecord();
+    static void deleteWriteRecord(WriteRecord*& record);
+
     void* watcherThread = nullptr;
     void* stopEvent = nullptr;
-    void* writeDone = nullptr; // signals the completion of the overlapped write in progress
+    WriteRecord* writing = nullptr;
 };

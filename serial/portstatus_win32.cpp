@@ -82,17 +82,24 @@ PortStatus probeDevice(const wxString& device, const DeviceUsers& users)
     status.device = device;
     status.holdersVisible = false;
     status.description = friendlyName(device);
+    // As a port opens it: Wine lets a COM number without a device open for synchronous
+    // I/O, and only the overlapped open or the line state tells.
     const HANDLE handle = CreateFileW(device.wc_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                      OPEN_EXISTING, 0, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-        CloseHandle(handle);
-        status.state = PortState::usable;
-    } else {
+                                      OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    DCB line{};
+    line.DCBlength = sizeof line;
+    if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         status.error = static_cast<int>(error);
         status.errorText = systemMessage(error);
         status.state = stateFor(error);
+    } else if (!GetCommState(handle, &line)) {
+        status.state = PortState::notATerminal;
+    } else {
+        status.state = PortState::usable;
     }
+    if (handle != INVALID_HANDLE_VALUE)
+        CloseHandle(handle);
     status.users = users.of(device);
     return status;
 }

@@ -22,8 +22,9 @@ fail() {
   failures=$((failures + 1))
 }
 
-# The test port for the test programs, and one for the command lines.
-TEST_COM=5
+# The test port for the test programs, outside the scan's COM1-COM16 so that the scan meets
+# one card, and one for the command lines.
+TEST_COM=17
 CLI_COM=6
 start_card "$WORK/test-card" "$TEST_COM"
 start_card "$WORK/cli-card" "$CLI_COM"
@@ -37,6 +38,9 @@ fi
 # The same jobs through both command lines against one card on COM6: the same output
 # (Windows' line ends aside), the same exit codes, and for the update the same bytes on the
 # wire. The Linux one runs from a program folder whose ports/com6 leads to the card.
+# Wine maps a COM number without an entry in its table to /dev/ttyS<N-1>, so the other ports
+# of a scan open there and stay silent where Linux finds no device: the scan's texts are the
+# same either way.
 LINUX_FOLDER=$WORK/linux-folder
 mkdir -p "$LINUX_FOLDER/ports"
 ln -s "$LINUX_BUILD/bin/varnocfg-cli" "$LINUX_FOLDER/varnocfg-cli"
@@ -77,18 +81,27 @@ run_both() {
 
 export LANG=C.UTF-8 LANGUAGE=
 run_both read-json --port $CLI_COM --json read
-run_both write --port $CLI_COM write "address1=Via Roma 1" internet1=www.example.it
+# Characters outside the code page Windows hands main its arguments in reach the card as
+# they do from Linux.
+run_both write --port $CLI_COM write "address1=Via Roma 1" "address2=Łódź Straße €" internet1=www.example.it
 run_both read --port $CLI_COM read
 grep -q "Via Roma 1" "$WORK/read.windows.out" || fail "the written field does not read back"
 run_both missing-port --port 9 read
 run_both info info @FRW@
 run_both update --port $CLI_COM update @FRW@
 [ -s "$WORK/update.windows.wire" ] || fail "update: nothing on the wire"
+run_both scan update @FRW@
+grep -q "Found compatible boot on COM$CLI_COM" "$WORK/scan.windows.out" || fail "the scan did not find the card"
 
 echo "== varnocfg-cli ports"
 bounded 60 wine "$WINDOWS_CLI" ports >"$WORK/ports.out" 2>&1 || fail "ports"
 grep -q "^COM$CLI_COM .*can be opened" "$WORK/ports.out" || fail "ports does not list COM$CLI_COM as usable"
 cat "$WORK/ports.out"
+# Wine opens a COM number without a device when asked without overlapped I/O; the listing
+# must open it as a port does and so find it unusable.
+rc=0
+bounded 60 wine "$WINDOWS_CLI" --port 9 ports >"$WORK/ports-9.out" 2>&1 || rc=$?
+[ $rc = 3 ] || fail "ports --port 9: exit $rc, a port without a device passed as usable"
 
 stop_wine
 if [ $failures -gt 0 ]; then

@@ -1,0 +1,48 @@
+#include "cli/console.h"
+
+#include <windows.h>
+#include <io.h>
+
+namespace {
+
+// The console behind the stream, or nullptr when it goes to a pipe, a file or NUL (which
+// the C runtime counts as a terminal).
+HANDLE consoleOf(std::FILE* stream)
+{
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
+}
+
+} // namespace
+
+bool writeText(std::FILE* stream, const wxString& text)
+{
+    const HANDLE console = consoleOf(stream);
+    if (!console)
+        return std::fputs(text.utf8_str(), stream) >= 0 && std::fflush(stream) == 0;
+    // Whatever the runtime still holds goes first, so that the order stays.
+    std::fflush(stream);
+    const wxWCharBuffer wide = text.wc_str();
+    const wchar_t* rest = wide.data();
+    size_t left = wide.length();
+    while (left > 0) {
+        DWORD written = 0;
+        if (!WriteConsoleW(console, rest, static_cast<DWORD>(left), &written, nullptr) || written == 0)
+            return false;
+        rest += written;
+        left -= written;
+    }
+    return true;
+}
+
+bool outputIsTerminal()
+{
+    static const bool terminal = [] {
+        const HANDLE console = consoleOf(stdout);
+        DWORD mode = 0;
+        return console && GetConsoleMode(console, &mode)
+               && SetConsoleMode(console, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    }();
+    return terminal;
+}
