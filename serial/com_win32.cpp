@@ -311,11 +311,14 @@ void com_win32::receiveWatcher()
     const auto waitByReading = [&](DWORD waitFor) {
         if (received == 0)
             requested = ReceiveRing::size - rx.writeIndex();
-        const uint32_t generation = rx.generation();
         DWORD got = 0;
         const FirstByte ended = readFirstByte(device, stop, readDone, *waiting, waitFor, got);
+        // The generation of the byte's arrival, not of the read's start: this read waits
+        // across purges, and one pending at a purge is aborted with nothing read, so a byte
+        // it brings came after the purge (unless the watcher was held up between the byte and
+        // this line for a whole purge, which then lets that one byte through).
         if (got > 0)
-            keep(&waiting->firstByte, got, generation);
+            keep(&waiting->firstByte, got, rx.generation());
         stopped = ended == FirstByte::stopped;
         settled = ended != FirstByte::unsettled;
         // A read that ends empty at once must not turn the watcher into a busy loop.
