@@ -102,6 +102,7 @@ ChildRun runChild(const std::vector<std::string>& words, const std::string& fold
     const auto start = Clock::now();
     pid_t child = 0;
     if (posix_spawnp(&child, argv[0], &files, nullptr, argv.data(), environ) == 0) {
+        run.started = true;
         if (limitSeconds > 0 || watch)
             run.timedOut = !awaitEnd(child, limitSeconds, watch);
         siginfo_t ended{};

@@ -12,6 +12,7 @@ struct ChildRun
     double cpuSeconds = 0;   // user and system, all its threads
     long maxRssKiB = 0;
     long writeCalls = -1;    // write system calls of all its threads; -1 when not known
+    bool started = false;    // false when the program could not be started at all
     bool timedOut = false;   // it was killed at its time limit
 };
 
@@ -24,8 +25,7 @@ struct FileWatch
 };
 
 // Standard output and error go to outputPath (or /dev/null when empty); the working folder
-// is folder. A program not found in the path or given by its path does not start (exit code
-// -1). With limitSeconds above 0 a program still running then is killed.
+// is folder. The program is looked up in the path unless given by its path. With limitSeconds above 0 a program still running then is killed.
 ChildRun runChild(const std::vector<std::string>& words, const std::string& folder,
                   const std::string& outputPath = {}, double limitSeconds = 0,
                   const FileWatch* watch = nullptr);

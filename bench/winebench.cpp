@@ -75,29 +75,38 @@ pid_t wineserverOf(const std::string& prefix)
     return found;
 }
 
-// Wine's port table maps COMn to a device; its mount manager reads the table when the
+// Runs one Wine program to its end within kWineSetupLimit; false with the reason when it
+// could not start, did not end in time, or (when it must succeed) failed.
+bool wineStep(const ProgramFolder& folder, const std::vector<std::string>& words, bool mustSucceed, std::string& why)
+{
+    const std::string log = folder.file("wine-setup.log");
+    const ChildRun run = runChild(words, folder.path(), log, kWineSetupLimit);
+    const std::string name = words[0] + " " + words[1];
+    if (!run.started)
+        why = words[0] + " could not be started (is Wine installed?)";
+    else if (run.timedOut)
+        why = name + " did not end within " + std::to_string(static_cast<int>(kWineSetupLimit)) + " s";
+    else if (mustSucceed && run.exitCode != 0)
+        why = name + " failed (" + firstLine(log) + ")";
+    else
+        return true;
+    return false;
+}
+
+// Stops the prefix's wineserver and the Wine programs it serves (with none running, the
+// stop fails, and that is fine).
+bool stopWine(const ProgramFolder& folder, std::string& why)
+{
+    return wineStep(folder, {"wineserver", "-k"}, false, why) && wineStep(folder, {"wineserver", "-w"}, false, why);
+}
+
+// Wine's port table maps COM1 to the device; its mount manager reads the table when the
 // wineserver starts, so the running one is stopped after the change.
 bool mapPort(const ProgramFolder& folder, const std::string& device, std::string& why)
 {
-    const std::vector<std::vector<std::string>> steps = {
-        {"wine", "reg", "add", "HKLM\\Software\\Wine\\Ports", "/v", "COM1", "/d", device, "/f"},
-        {"wineserver", "-k"},
-        {"wineserver", "-w"}};
-    for (const std::vector<std::string>& step : steps) {
-        const std::string log = folder.file("wine-setup.log");
-        const ChildRun run = runChild(step, folder.path(), log, kWineSetupLimit);
-        const std::string name = step[0] + " " + step[1];
-        if (run.timedOut) {
-            why = name + " did not end within " + std::to_string(static_cast<int>(kWineSetupLimit)) + " s";
-            return false;
-        }
-        // A wineserver -k with no server running fails, and that is fine.
-        if (step[0] == "wine" && run.exitCode != 0) {
-            why = name + " failed (" + firstLine(log) + ")";
-            return false;
-        }
-    }
-    return true;
+    return wineStep(folder, {"wine", "reg", "add", "HKLM\\Software\\Wine\\Ports", "/v", "COM1", "/d", device, "/f"},
+                    true, why)
+           && stopWine(folder, why);
 }
 
 // The program's and the wineserver's CPU time when the card's trace was written.
@@ -147,6 +156,9 @@ bool benchUpdateUnderWine(std::size_t imageSize, WineUpdateFigures& figures, std
     const ChildRun run = runChild({"wine", cli, "--port", "1", "update", fs::path(frw).filename().string()},
                                   folder.path(), log, kWineUpdateLimit, &watch);
     card.stop();
+    // Wine's services would otherwise linger into the benchmarks that follow.
+    std::string stopping;
+    stopWine(folder, stopping);
     if (run.timedOut) {
         why = "varnocfg-cli.exe did not end within " + std::to_string(static_cast<int>(kWineUpdateLimit)) + " s";
         return false;
