@@ -21,10 +21,7 @@ bool benchUpdate(std::size_t imageSize, UpdateFigures& figures, std::string& why
     std::string frw;
     if (!folder.ok() || !packImage(folder, imageSize, frw, why))
         return false;
-    varnosim::Options options;
-    options.paced = true;
-    options.linkPath = folder.com1();
-    options.tracePath = folder.file("card-trace.txt");
+    const varnosim::Options options = pacedCardOptions(folder);
     varnosim::Simulator card(options);
     if (!startCard(card, why))
         return false;

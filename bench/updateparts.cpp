@@ -23,6 +23,15 @@ bool packImage(const ProgramFolder& folder, std::size_t size, std::string& frw, 
     return pack.exitCode == 0;
 }
 
+varnosim::Options pacedCardOptions(const ProgramFolder& folder)
+{
+    varnosim::Options options;
+    options.paced = true;
+    options.linkPath = folder.com1();
+    options.tracePath = folder.file("card-trace.txt");
+    return options;
+}
+
 bool startCard(varnosim::Simulator& card, std::string& why)
 {
     if (card.start(&why))

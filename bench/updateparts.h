@@ -14,5 +14,8 @@ constexpr std::size_t kImagePageSize = 256;
 // that are never the erased value, so every page really gets programmed.
 bool packImage(const ProgramFolder& folder, std::size_t size, std::string& frw, std::string& why);
 
+// A card with real timing reached as the folder's COM1, its trace in card-trace.txt there.
+varnosim::Options pacedCardOptions(const ProgramFolder& folder);
+
 // Starts the card; false with the reason when it cannot.
 bool startCard(varnosim::Simulator& card, std::string& why);

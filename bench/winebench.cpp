@@ -129,10 +129,7 @@ bool benchUpdateUnderWine(std::size_t imageSize, WineUpdateFigures& figures, std
     std::string frw;
     if (!folder.ok() || !packImage(folder, imageSize, frw, why))
         return false;
-    varnosim::Options options;
-    options.paced = true;
-    options.linkPath = folder.com1();
-    options.tracePath = folder.file("card-trace.txt");
+    const varnosim::Options options = pacedCardOptions(folder);
     varnosim::Simulator card(options);
     std::error_code error;
     if (!startCard(card, why) || !mapPort(folder, fs::read_symlink(folder.com1(), error).string(), why))
