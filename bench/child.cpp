@@ -114,7 +114,6 @@ ChildRun runChild(const std::vector<std::string>& words, const std::string& fold
         run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-        run.maxRssKiB = usage.ru_maxrss;
     }
     posix_spawn_file_actions_destroy(&files);
     return run;

@@ -10,7 +10,6 @@ struct ChildRun
     int exitCode = -1;
     double wallSeconds = 0;
     double cpuSeconds = 0;   // user and system, all its threads
-    long maxRssKiB = 0;
     long writeCalls = -1;    // write system calls of all its threads; -1 when not known
     bool started = false;    // false when the program could not be started at all
     bool timedOut = false;   // it was killed at its time limit

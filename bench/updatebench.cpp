@@ -3,7 +3,9 @@
 #include "bench/linelimit.h"
 #include "bench/updateparts.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -57,12 +59,22 @@ bool benchUpdateMemory(std::size_t imageSize, long& maxRssKiB, std::size_t& file
         return false;
     // The card refuses what goes past its application section; the file is loaded whole
     // and programmed up to there, which is what the peak is about.
-    const ChildRun run = update(folder, frw);
-    if (run.exitCode < 0) {
-        why = "varnocfg-cli did not end normally";
+    // The peak the kernel reports for a program the bench starts is at least the bench's own:
+    // the spawn runs in the bench's memory up to the program's exec, and exec keeps the peak
+    // of the memory it leaves. GNU time forks from its own small process and reports the
+    // program's peak alone.
+    const std::string peak = folder.file("peak.txt");
+    const ChildRun run = runChild({"/usr/bin/time", "-f", "%M", "-o", peak, folder.file("varnocfg-cli"), "--port",
+                                   "1", "update", frw},
+                                  folder.path(), folder.file("update.log"));
+    std::ifstream peakFile(peak);
+    std::string line;
+    while (std::getline(peakFile, line) && !line.empty())
+        maxRssKiB = std::atol(line.c_str());
+    if (!run.started || run.exitCode >= 128 || maxRssKiB <= 0) {
+        why = "varnocfg-cli under /usr/bin/time did not end normally";
         return false;
     }
-    maxRssKiB = run.maxRssKiB;
     fileSize = static_cast<std::size_t>(std::filesystem::file_size(frw));
     return true;
 }

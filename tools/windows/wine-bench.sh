@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Runs the bench with what its Windows rows need:
-#   tools/windows/wine-bench.sh WINDOWS_BUILD LINUX_BUILD BENCH...
+#   tools/windows/wine-bench.sh WINDOWS_BUILD BENCH...
 # The Wine prefix of the build's own (created when missing, never the user's) in the
 # environment, and the Windows command line named in VARNOCFG_WINDOWS_CLI. The bench maps
 # its simulated card into Wine's port table itself; the wineserver is stopped at the end.
 set -uo pipefail
 WINDOWS_BUILD=$(readlink -f "$1")
-LINUX_BUILD=$(readlink -f "$2")
-shift 2
+shift
 HERE=$(dirname "$(readlink -f "$0")")
 # shellcheck source=tools/windows/wine-env.sh
 . "$HERE/wine-env.sh"
