@@ -14,7 +14,7 @@ struct UpdateFigures
 };
 bool benchUpdate(std::size_t imageSize, UpdateFigures& figures, std::string& why);
 
-// The same update through varnocfg-cli.exe under Wine, the card reached as COM1 through
+// The same update through varnocfg-cli.exe under Wine, the card reached as COM30 through
 // Wine's port table.
 struct WineUpdateFigures
 {

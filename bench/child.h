@@ -24,7 +24,8 @@ struct FileWatch
 };
 
 // Standard output and error go to outputPath (or /dev/null when empty); the working folder
-// is folder. The program is looked up in the path unless given by its path. With limitSeconds above 0 a program still running then is killed.
+// is folder. The program is looked up in the path unless given by its path. With
+// limitSeconds above 0, a program still running after that long is killed.
 ChildRun runChild(const std::vector<std::string>& words, const std::string& folder,
                   const std::string& outputPath = {}, double limitSeconds = 0,
                   const FileWatch* watch = nullptr);

@@ -1,5 +1,5 @@
 // The firmware update through varnocfg-cli.exe under Wine, against a paced simulated card
-// on a pseudo-terminal that Wine's port table maps to COM1. The bench is started by
+// on a pseudo-terminal that Wine's port table maps to COM30. The bench is started by
 // tools/windows/wine-bench.sh, which sets the Wine prefix of the build's own and names the
 // program; the user's prefix is never touched.
 #include "bench/benches.h"
@@ -18,6 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The card's COM number under Wine: apart from the scan's COM1-COM16 and the Windows tests'
+// ports, so that the entry the bench leaves in the shared prefix's port table meets neither.
+constexpr int kWinePort = 30;
 // Every Wine program gets a time limit: a wineserver that hangs must not hold the bench.
 constexpr double kWineSetupLimit = 60;
 constexpr double kWineUpdateLimit = 120;
@@ -100,13 +103,13 @@ bool stopWine(const ProgramFolder& folder, std::string& why)
     return wineStep(folder, {"wineserver", "-k"}, false, why) && wineStep(folder, {"wineserver", "-w"}, false, why);
 }
 
-// Wine's port table maps COM1 to the device; its mount manager reads the table when the
+// Wine's port table maps the bench's COM number to the device; its mount manager reads the table when the
 // wineserver starts, so the running one is stopped after the change.
 bool mapPort(const ProgramFolder& folder, const std::string& device, std::string& why)
 {
-    return wineStep(folder, {"wine", "reg", "add", "HKLM\\Software\\Wine\\Ports", "/v", "COM1", "/d", device, "/f"},
-                    true, why)
-           && stopWine(folder, why);
+    const std::vector<std::string> add = {"wine", "reg", "add", "HKLM\\Software\\Wine\\Ports", "/v",
+                                          "COM" + std::to_string(kWinePort), "/d", device, "/f"};
+    return wineStep(folder, add, true, why) && stopWine(folder, why);
 }
 
 // The program's and the wineserver's CPU time when the card's trace was written.
@@ -150,8 +153,9 @@ bool benchUpdateUnderWine(std::size_t imageSize, WineUpdateFigures& figures, std
                             first = last;
                     }};
     const std::string log = folder.file("update.log");
-    const ChildRun run = runChild({"wine", cli, "--port", "1", "update", fs::path(frw).filename().string()},
-                                  folder.path(), log, kWineUpdateLimit, &watch);
+    const ChildRun run = runChild(
+        {"wine", cli, "--port", std::to_string(kWinePort), "update", fs::path(frw).filename().string()},
+        folder.path(), log, kWineUpdateLimit, &watch);
     card.stop();
     // Wine's services would otherwise linger into the benchmarks that follow.
     std::string stopping;
