@@ -19,22 +19,17 @@ ChildRun update(const ProgramFolder& folder, const std::string& frw)
 
 bool benchUpdate(std::size_t imageSize, UpdateFigures& figures, std::string& why)
 {
-    ProgramFolder folder;
-    std::string frw;
-    if (!folder.ok() || !packImage(folder, imageSize, frw, why))
+    PacedUpdate setup;
+    if (!preparePacedUpdate(setup, imageSize, why))
         return false;
-    const varnosim::Options options = pacedCardOptions(folder);
-    varnosim::Simulator card(options);
-    if (!startCard(card, why))
-        return false;
-    const ChildRun run = update(folder, frw);
-    card.stop();
+    const ChildRun run = update(setup.folder, setup.frw);
+    setup.card->stop();
     LineLimit limit;
     if (run.exitCode != 0) {
         why = "the update failed with exit code " + std::to_string(run.exitCode);
         return false;
     }
-    if (!lineLimitOfTrace(options.tracePath, limit)) {
+    if (!lineLimitOfTrace(setup.tracePath, limit)) {
         why = "no card trace";
         return false;
     }

@@ -23,13 +23,16 @@ bool packImage(const ProgramFolder& folder, std::size_t size, std::string& frw, 
     return pack.exitCode == 0;
 }
 
-varnosim::Options pacedCardOptions(const ProgramFolder& folder)
+bool preparePacedUpdate(PacedUpdate& setup, std::size_t imageSize, std::string& why)
 {
+    if (!setup.folder.ok() || !packImage(setup.folder, imageSize, setup.frw, why))
+        return false;
     varnosim::Options options;
     options.paced = true;
-    options.linkPath = folder.com1();
-    options.tracePath = folder.file("card-trace.txt");
-    return options;
+    options.linkPath = setup.folder.com1();
+    options.tracePath = setup.tracePath = setup.folder.file("card-trace.txt");
+    setup.card = std::make_unique<varnosim::Simulator>(options);
+    return startCard(*setup.card, why);
 }
 
 bool startCard(varnosim::Simulator& card, std::string& why)

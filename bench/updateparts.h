@@ -5,6 +5,7 @@
 #include "sim/Simulator.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 // The block size of the packed file: one flash page of the simulated card.
@@ -14,8 +15,17 @@ constexpr std::size_t kImagePageSize = 256;
 // that are never the erased value, so every page really gets programmed.
 bool packImage(const ProgramFolder& folder, std::size_t size, std::string& frw, std::string& why);
 
-// A card with real timing reached as the folder's COM1, its trace in card-trace.txt there.
-varnosim::Options pacedCardOptions(const ProgramFolder& folder);
+// A program folder with the packed image and a card with real timing on its COM1, the
+// card's trace in card-trace.txt there.
+struct PacedUpdate
+{
+    ProgramFolder folder;
+    std::string frw;
+    std::string tracePath;
+    std::unique_ptr<varnosim::Simulator> card;
+};
+// Packs the image and starts the card; false with the reason when either fails.
+bool preparePacedUpdate(PacedUpdate& setup, std::size_t imageSize, std::string& why);
 
 // Starts the card; false with the reason when it cannot.
 bool startCard(varnosim::Simulator& card, std::string& why);

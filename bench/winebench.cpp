@@ -128,14 +128,11 @@ bool benchUpdateUnderWine(std::size_t imageSize, WineUpdateFigures& figures, std
     std::string prefix;
     if (!wineSetting(cli, prefix, why))
         return false;
-    ProgramFolder folder;
-    std::string frw;
-    if (!folder.ok() || !packImage(folder, imageSize, frw, why))
-        return false;
-    const varnosim::Options options = pacedCardOptions(folder);
-    varnosim::Simulator card(options);
+    PacedUpdate setup;
+    const ProgramFolder& folder = setup.folder;
     std::error_code error;
-    if (!startCard(card, why) || !mapPort(folder, fs::read_symlink(folder.com1(), error).string(), why))
+    if (!preparePacedUpdate(setup, imageSize, why)
+        || !mapPort(folder, fs::read_symlink(folder.com1(), error).string(), why))
         return false;
 
     // The card writes its trace from the program's opening of the port to its closing: the
@@ -144,7 +141,7 @@ bool benchUpdateUnderWine(std::size_t imageSize, WineUpdateFigures& figures, std
     Sample first;
     Sample last;
     pid_t server = 0;
-    FileWatch watch{options.tracePath, [&](pid_t program) {
+    FileWatch watch{setup.tracePath, [&](pid_t program) {
                         if (server == 0)
                             server = wineserverOf(prefix);
                         last = {std::chrono::steady_clock::now(), cpuSecondsOf(program),
@@ -154,9 +151,9 @@ bool benchUpdateUnderWine(std::size_t imageSize, WineUpdateFigures& figures, std
                     }};
     const std::string log = folder.file("update.log");
     const ChildRun run = runChild(
-        {"wine", cli, "--port", std::to_string(kWinePort), "update", fs::path(frw).filename().string()},
+        {"wine", cli, "--port", std::to_string(kWinePort), "update", fs::path(setup.frw).filename().string()},
         folder.path(), log, kWineUpdateLimit, &watch);
-    card.stop();
+    setup.card->stop();
     // Wine's services would otherwise linger into the benchmarks that follow.
     std::string stopping;
     stopWine(folder, stopping);
@@ -170,7 +167,7 @@ bool benchUpdateUnderWine(std::size_t imageSize, WineUpdateFigures& figures, std
         return false;
     }
     LineLimit limit;
-    if (!lineLimitOfTrace(options.tracePath, limit) || limit.bytes == 0) {
+    if (!lineLimitOfTrace(setup.tracePath, limit) || limit.bytes == 0) {
         why = "no bytes in the card's trace";
         return false;
     }
