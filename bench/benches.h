@@ -14,6 +14,24 @@ struct UpdateFigures
 };
 bool benchUpdate(std::size_t imageSize, UpdateFigures& figures, std::string& why);
 
+// The same update through varnocfg-cli.exe under Wine, the card reached as COM30 through
+// Wine's port table.
+struct WineUpdateFigures
+{
+    // From the first to the last byte in the card's trace, and what the line needs.
+    double wireSeconds = 0;
+    double limitSeconds = 0;
+    // While the program held the port (the card's trace from its opening to its closing):
+    // the wall time, the program's CPU time and the wineserver's (-1 when not found).
+    double heldSeconds = 0;
+    double cpuSeconds = 0;
+    double serverCpuSeconds = -1;
+    // The whole run, Wine's start-up and ending included.
+    double runSeconds = 0;
+    double runCpuSeconds = 0;
+};
+bool benchUpdateUnderWine(std::size_t imageSize, WineUpdateFigures& figures, std::string& why);
+
 // The peak memory of varnocfg-cli updating a file with an image of this size on an
 // unpaced card, and the size of that file.
 bool benchUpdateMemory(std::size_t imageSize, long& maxRssKiB, std::size_t& fileSize, std::string& why);

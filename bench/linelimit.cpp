@@ -48,6 +48,10 @@ bool lineLimitOfTrace(const std::string& path, LineLimit& limit)
         if ((!rx && !tx) || baud == 0 || text.find("| dropped") != std::string::npos
             || text.compare(0, 9, "tx failed") == 0)
             continue;
+        const double at = std::stod(line.substr(0, start));
+        if (limit.bytes == 0)
+            limit.firstByteAt = at;
+        limit.lastByteAt = at;
         const std::size_t bar = text.find(" |");
         const long bytes = bytesOfLine(text.substr(3, bar == std::string::npos ? std::string::npos : bar - 3));
         limit.bytes += bytes;

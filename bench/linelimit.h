@@ -10,8 +10,12 @@ struct LineLimit
     double busySeconds = 0;
     long bytes = 0;
     long requests = 0;
+    // The time stamps of the first and the last line with bytes on the wire.
+    double firstByteAt = 0;
+    double lastByteAt = 0;
 
     double seconds() const { return lineSeconds + busySeconds; }
+    double wireSeconds() const { return lastByteAt - firstByteAt; }
 };
 
 // From a trace written by a paced simulated card. False when the file cannot be read.

@@ -19,7 +19,7 @@ struct Table
 
     void heading()
     {
-        std::printf("%-52s %12s %8s  %s\n", "measure", "figure", "goal", "");
+        std::printf("%-74s %12s %8s  %s\n", "measure", "figure", "goal", "");
     }
     // A ratio with a goal at most this high, or with none.
     void ratio(const std::string& what, double value, std::optional<double> goal, const std::string& detail)
@@ -29,20 +29,20 @@ struct Table
         char goalText[16] = "-";
         if (goal)
             std::snprintf(goalText, sizeof goalText, "<= %.2f", *goal);
-        std::printf("%-52s %12.3f %8s  %-4s %s\n", what.c_str(), value, goalText, goal ? (met ? "PASS" : "MISS") : "",
+        std::printf("%-74s %12.3f %8s  %-4s %s\n", what.c_str(), value, goalText, goal ? (met ? "PASS" : "MISS") : "",
                     detail.c_str());
     }
     void failed(const std::string& what, const std::string& why)
     {
         allMet = false;
-        std::printf("%-52s %12s %8s  %-4s %s\n", what.c_str(), "-", "", "FAIL", why.c_str());
+        std::printf("%-74s %12s %8s  %-4s %s\n", what.c_str(), "-", "", "FAIL", why.c_str());
     }
 };
 
 std::string seconds(const char* label, double value)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%s %.3f s", label, value);
+    std::snprintf(text, sizeof text, "%s%s%.3f s", label, *label ? " " : "", value);
     return text;
 }
 
@@ -65,6 +65,24 @@ int main()
                     "all writes of varnocfg-cli, its output included");
     } else {
         table.failed("update 32 KiB at 38400 bit/s", why);
+    }
+
+    WineUpdateFigures wine;
+    if (benchUpdateUnderWine(kUpdateImage, wine, why)) {
+        table.ratio("update 32 KiB through varnocfg-cli.exe under Wine: wire time / line limit",
+                    wine.wireSeconds / wine.limitSeconds, 1.05,
+                    seconds("first to last byte", wine.wireSeconds) + ", " + seconds("limit", wine.limitSeconds));
+        table.ratio("  CPU time / wall time", wine.cpuSeconds / wine.heldSeconds, 0.02,
+                    "the wine process while it held the port: " + seconds("CPU", wine.cpuSeconds) + " in "
+                        + seconds("", wine.heldSeconds) + "; whole run with Wine's start-up "
+                        + seconds("CPU", wine.runCpuSeconds) + " in " + seconds("", wine.runSeconds));
+        if (wine.serverCpuSeconds >= 0)
+            table.ratio("  wineserver CPU time / the same wall time", wine.serverCpuSeconds / wine.heldSeconds,
+                        std::nullopt, seconds("CPU", wine.serverCpuSeconds));
+        else
+            table.failed("  wineserver CPU time / the same wall time", "the wineserver was not found");
+    } else {
+        table.failed("update 32 KiB through varnocfg-cli.exe under Wine", why);
     }
 
     FieldFigures fields;

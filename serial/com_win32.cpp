@@ -14,8 +14,7 @@ namespace {
 
 constexpr DWORD interByteTimeout = 20;
 constexpr DWORD writeTimeout = 1000;
-// A driver whose event wait keeps completing with nothing to read must not spin the
-// watcher; a failed wait is retried after the same pause.
+// A driver whose waits keep ending at once with nothing to read must not spin the watcher.
 constexpr DWORD emptyCompletionPause = 5;
 constexpr DWORD settleTimeout = 1000;
 
@@ -25,7 +24,14 @@ struct EventWait
 {
     OVERLAPPED overlapped{};
     DWORD mask = 0;
+    // The read of one byte that stands in for the event wait where the driver cannot report
+    // events (Wine on a pseudo-terminal ends every event wait at once with an empty mask).
+    OVERLAPPED firstRead{};
+    uint8_t firstByte = 0;
 };
+
+// How a read of the first byte ended.
+enum class FirstByte { ended, quiet, stopped, failed, unsettled };
 
 HANDLE handleOf(int portHandle)
 {
@@ -51,6 +57,43 @@ bool cancelAndSettle(HANDLE device, OVERLAPPED& operation, DWORD& transferred)
         return false;
     GetOverlappedResult(device, &operation, &transferred, FALSE);
     return true;
+}
+
+// Waits for the next byte by reading it: with the read time-outs of configure, a read of one
+// byte ends when a byte comes (or after the total time-out, empty), so the wait costs nothing
+// while the line is quiet and ends the moment the card answers. Polling the queue instead
+// would add up to a pause to every answer and wake the process hundreds of times a second.
+// Ends early as quiet once waitFor has passed, or as stopped by the stop event; the read is
+// then cancelled, and a byte it took on the way is still answered in got.
+FirstByte readFirstByte(HANDLE device, HANDLE stop, HANDLE readDone, EventWait& waiting,
+                        DWORD waitFor, DWORD& got)
+{
+    OVERLAPPED& reading = waiting.firstRead;
+    reading = OVERLAPPED{};
+    reading.hEvent = readDone;
+    ResetEvent(readDone);
+    got = 0;
+    if (ReadFile(device, &waiting.firstByte, 1, &got, &reading))
+        return FirstByte::ended;
+    if (GetLastError() != ERROR_IO_PENDING)
+        return FirstByte::failed;
+    const HANDLE events[2] = {stop, readDone};
+    const DWORD woke = WaitForMultipleObjects(2, events, FALSE, waitFor);
+    if (woke == WAIT_OBJECT_0 + 1) {
+        if (GetOverlappedResult(device, &reading, &got, FALSE))
+            return FirstByte::ended;
+        // A purge aborts the read, and Wine ends one that reached its total time-out with
+        // an error where Windows answers success with nothing read; neither is the device's.
+        const DWORD error = GetLastError();
+        return error == ERROR_OPERATION_ABORTED || error == ERROR_SEM_TIMEOUT || error == ERROR_TIMEOUT
+                   ? FirstByte::ended
+                   : FirstByte::failed;
+    }
+    if (woke != WAIT_OBJECT_0 && woke != WAIT_TIMEOUT)
+        return FirstByte::failed;
+    if (!cancelAndSettle(device, reading, got))
+        return FirstByte::unsettled;
+    return woke == WAIT_OBJECT_0 ? FirstByte::stopped : FirstByte::quiet;
 }
 
 bool configure(HANDLE device, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
@@ -251,10 +294,48 @@ void com_win32::receiveWatcher()
     uint32_t delivered = 0; // what of that went into the ring
     uint32_t lastByteAt = 0;
     bool stopped = false;
+    bool settled = true;    // no operation of the watcher's is left in the driver's hands
+    const auto keep = [&](const uint8_t* bytes, DWORD n, uint32_t generation) {
+        if (trace)
+            trace->received(bytes, n);
+        received += n;
+        delivered += rx.store(bytes, n, generation);
+        lastByteAt = tickCount();
+        if (received >= requested) {
+            completeRead(delivered);
+            received = delivered = 0;
+        }
+    };
+    // The driver ended its event wait with nothing to report: wait for the first byte by
+    // reading it instead, for at most waitFor.
+    const auto waitByReading = [&](DWORD waitFor) {
+        if (received == 0)
+            requested = ReceiveRing::size - rx.writeIndex();
+        DWORD got = 0;
+        const FirstByte ended = readFirstByte(device, stop, readDone, *waiting, waitFor, got);
+        // The generation of the byte's arrival, not of the read's start: this read waits
+        // across purges, and one pending at a purge is aborted with nothing read, so a byte
+        // it brings came after the purge (unless the watcher was held up between the byte and
+        // this line for a whole purge, which then lets that one byte through).
+        if (got > 0)
+            keep(&waiting->firstByte, got, rx.generation());
+        stopped = ended == FirstByte::stopped;
+        settled = ended != FirstByte::unsettled;
+        // A read that ends empty at once must not turn the watcher into a busy loop.
+        if (ended == FirstByte::ended && got == 0)
+            stopped = WaitForSingleObject(stop, std::min(waitFor, emptyCompletionPause)) == WAIT_OBJECT_0;
+        return ended != FirstByte::failed && settled;
+    };
+
+    // Windows ends an event wait with an empty mask only when the mask is changed, which
+    // nothing does while the port is open; a driver that does it anyway cannot report events
+    // (Wine on a pseudo-terminal ends every wait at once like that, and starts a thread for
+    // each). From then on the watcher waits by reading alone.
+    bool eventWaits = true;
 
     while (commSignal && readDone && !stopped) {
-        bool completedNow = false;
-        if (!pending) {
+        bool completedNow = !eventWaits;
+        if (!pending && eventWaits) {
             ResetEvent(commSignal);
             waiting->mask = 0;
             if (WaitCommEvent(device, &waiting->mask, &waiting->overlapped))
@@ -289,17 +370,8 @@ void com_win32::receiveWatcher()
                         && GetLastError() != ERROR_OPERATION_ABORTED))
                     break;
             }
-            if (n > 0) {
-                if (trace)
-                    trace->received(chunk, n);
-                received += n;
-                delivered += rx.store(chunk, n, generation);
-                lastByteAt = tickCount();
-                if (received >= requested) {
-                    completeRead(delivered);
-                    received = delivered = 0;
-                }
-            }
+            if (n > 0)
+                keep(chunk, n, generation);
             continue;
         }
         // A read completes once the line stayed quiet for the inter-byte time, counted from
@@ -315,8 +387,13 @@ void com_win32::receiveWatcher()
             waitFor = interByteTimeout - quiet;
         }
         if (completedNow) {
-            stopped = WaitForSingleObject(stop, std::min(waitFor, emptyCompletionPause))
-                      == WAIT_OBJECT_0;
+            if (waiting->mask == 0) {
+                eventWaits = false;
+                if (!waitByReading(waitFor))
+                    break;
+            } else {
+                stopped = WaitForSingleObject(stop, std::min(waitFor, emptyCompletionPause)) == WAIT_OBJECT_0;
+            }
             continue;
         }
         const HANDLE events[2] = {stop, commSignal};
@@ -327,16 +404,15 @@ void com_win32::receiveWatcher()
             DWORD ignored = 0;
             GetOverlappedResult(device, &waiting->overlapped, &ignored, FALSE);
             pending = false;
-            // Wine on a pseudo-terminal ends every wait at once with an empty mask; a pause
-            // keeps that from becoming a busy loop (each wait costs Wine a thread).
-            if (waiting->mask == 0)
-                stopped = WaitForSingleObject(stop, std::min(waitFor, emptyCompletionPause))
-                          == WAIT_OBJECT_0;
+            if (waiting->mask == 0) {
+                eventWaits = false;
+                if (!waitByReading(waitFor))
+                    break;
+            }
         } else if (woke != WAIT_TIMEOUT) {
             break;
         }
     }
-    bool settled = true;
     if (pending) {
         // An empty mask ends the wait by itself; the cancel is for drivers that ignore it.
         SetCommMask(device, 0);

@@ -108,3 +108,24 @@ TEST(ComWin32, AFullRingKeepsItsBytes)
               reply.size());
     EXPECT_EQ(std::string(reinterpret_cast<char*>(again), reply.size()), reply);
 }
+
+// Wine's serial driver ends every event wait at once with an empty mask (and starts a thread
+// for each); a watcher that asks again after a short pause keeps the process busy while
+// nothing comes. On a quiet line the open port must cost next to nothing, and the next
+// reply must still come through.
+TEST(ComWin32, AQuietLineCostsNoProcessorTime)
+{
+    com_win32 port(nullptr);
+    ASSERT_TRUE(openApplication(port, simulatedCardPort()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double before = processorSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double used = processorSeconds() - before;
+    EXPECT_LT(used, 0.1) << "the watcher used " << used << " s of processor time in 2 s of quiet";
+
+    ASSERT_TRUE(port.writeFrame(MDLR, sizeof MDLR));
+    const std::string expected = modelReply();
+    uint8_t reply[64];
+    EXPECT_EQ(port.readBytes(reply, sizeof reply, static_cast<uint16_t>(expected.size()), 1000), expected.size());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), expected.size()), expected);
+}

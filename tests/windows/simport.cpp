@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <windows.h>
 
 #include <cstdlib>
 
@@ -32,4 +33,17 @@ std::vector<uint32_t> ReceivedEvents::take()
 bool openApplication(com_win32& port, uint8_t number)
 {
     return port.openPort(number, 2400, 8, 0, 0, 0);
+}
+
+double processorSeconds()
+{
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
 }

@@ -26,3 +26,6 @@ private:
 
 // The simulated card's application speed and framing.
 bool openApplication(com_win32& port, uint8_t number);
+
+// User and kernel time of this process so far, all its threads, in seconds.
+double processorSeconds();
