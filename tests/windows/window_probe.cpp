@@ -120,7 +120,7 @@ public:
 
     bool usable() const { return m_address != nullptr; }
     char* at(size_t offset) const { return static_cast<char*>(m_address) + offset; }
-    LPARAM param(size_t offset = 0) const { return reinterpret_cast<LPARAM>(at(offset)); }
+    LPARAM param() const { return reinterpret_cast<LPARAM>(m_address); }
     bool put(size_t offset, const void* data, size_t size) const
     {
         return WriteProcessMemory(m_process, at(offset), data, size, nullptr);
