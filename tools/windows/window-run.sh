@@ -103,7 +103,9 @@ if [ -z "$IMAGE_BYTES" ] || [ -z "$CRC" ]; then
   fail "varnocfg-cli info gives no image size and CRC: $INFO"
 fi
 
-start_card "$WORK/card" "$COM"
+# A workshop name on the card, for the read to carry into the window.
+WORKSHOP="Officina Rossi"
+start_card "$WORK/card" "$COM" --field "OF0=$WORKSHOP"
 apply_port_table
 WINDOWS_FIRMWARE=$(bounded 60 winepath -w "$FIRMWARE" 2>/dev/null)
 
@@ -128,9 +130,10 @@ for frame in MDLR SRNR OF0R OF7R; do
 done
 MODEL=$(sed -nE 's/.*frame "MDLR" -> MDL = "(.*)"$/\1/p' "$WORK/card/trace" | head -n 1)
 probe "$MODEL" 1 >/dev/null || fail "the window does not show the model the card sent, \"$MODEL\""
+probe "$WORKSHOP" 1 >/dev/null || fail "the name field does not show the card's \"$WORKSHOP\""
 window_shows '^Button\t.*focused\tRead from board$' \
   || fail "the keyboard did not come back to the Read button after the read"
-echo "== read: the card answered and the window shows its model"
+echo "== read: the card answered and the window shows its model and workshop name"
 screenshot "$WINDOW" windows-workshop.png
 
 click "Firmware update" 10
