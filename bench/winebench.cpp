@@ -153,10 +153,12 @@ bool benchUpdateUnderWine(std::size_t imageSize, WineUpdateFigures& figures, std
     const ChildRun run = runChild(
         {"wine", cli, "--port", std::to_string(kWinePort), "update", fs::path(setup.frw).filename().string()},
         folder.path(), log, kWineUpdateLimit, &watch);
-    setup.card->stop();
-    // Wine's services would otherwise linger into the benchmarks that follow.
+    // Wine's services would otherwise linger into the benchmarks that follow. The wineserver
+    // goes before the card: it holds the card's pseudo-terminal as its controlling terminal,
+    // and a hang-up makes it print every object it holds.
     std::string stopping;
     stopWine(folder, stopping);
+    setup.card->stop();
     if (run.timedOut) {
         why = "varnocfg-cli.exe did not end within " + std::to_string(static_cast<int>(kWineUpdateLimit)) + " s";
         return false;

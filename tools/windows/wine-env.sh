@@ -38,7 +38,10 @@ stop_wine() {
   bounded 30 wineserver -w 2>/dev/null || true
 }
 
-trap 'stop_cards; stop_wine' EXIT
+# The wineserver first: it opens a card's pseudo-terminal as its controlling terminal, so a
+# card ending under a running wineserver hangs it up, and the wineserver answers the hang-up
+# by printing every object it holds (thousands of lines).
+trap 'stop_wine; stop_cards' EXIT
 
 ensure_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then

@@ -105,8 +105,8 @@ rc=0
 bounded 60 wine "$WINDOWS_CLI" --port 9 ports >"$WORK/ports-9.out" 2>&1 || rc=$?
 [ $rc = 3 ] || fail "ports --port 9: exit $rc, a port without a device passed as usable"
 
-stop_cards
 stop_wine
+stop_cards
 echo "== varnocfg.exe: the window reads and updates a card"
 # A display of its own, never the technician's screen, as for the Linux window tests.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
