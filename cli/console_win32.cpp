@@ -5,12 +5,11 @@
 
 namespace {
 
-// The console behind the stream, or nullptr when it goes to a pipe, a file or NUL (which
-// the C runtime counts as a terminal).
-HANDLE consoleOf(std::FILE* stream)
+// The console behind the stream and its mode, or nullptr when it goes to a pipe, a file or
+// NUL (which the C runtime counts as a terminal).
+HANDLE consoleOf(std::FILE* stream, DWORD& mode)
 {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    DWORD mode = 0;
     return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
 }
 
@@ -18,7 +17,8 @@ HANDLE consoleOf(std::FILE* stream)
 
 bool writeText(std::FILE* stream, const wxString& text)
 {
-    const HANDLE console = consoleOf(stream);
+    DWORD mode = 0;
+    const HANDLE console = consoleOf(stream, mode);
     if (!console)
         return std::fputs(text.utf8_str(), stream) >= 0 && std::fflush(stream) == 0;
     // Whatever the runtime still holds goes first, so that the order stays.
@@ -39,10 +39,9 @@ bool writeText(std::FILE* stream, const wxString& text)
 bool outputIsTerminal()
 {
     static const bool terminal = [] {
-        const HANDLE console = consoleOf(stdout);
         DWORD mode = 0;
-        return console && GetConsoleMode(console, &mode)
-               && SetConsoleMode(console, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+        const HANDLE console = consoleOf(stdout, mode);
+        return console && SetConsoleMode(console, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
     }();
     return terminal;
 }

@@ -3,7 +3,6 @@
 #include "serial/exclusiveopen.h"
 #include "serial/linesettings.h"
 #include "serial/outputdrain.h"
-#include "serial/portnames.h"
 #include "serial/ringports.h"
 #include "serial/ticks.h"
 #include "serial/trace.h"
@@ -27,11 +26,9 @@ com_posix::~com_posix()
     closePort();
 }
 
-bool com_posix::portExists(uint8_t port)
+bool com_posix::deviceOpens(const wxString& device)
 {
-    if (port == 0)
-        return false;
-    const int fd = openExclusive(devicePathForPort(port));
+    const int fd = openExclusive(device);
     if (fd < 0)
         return false;
     closeExclusive(fd);

@@ -3,12 +3,8 @@
 // devicePathForPort; openDevice opens a path directly. The device is held exclusively
 // (see exclusiveopen.h) for as long as the port is open.
 //
-// Reads complete the way the card's replies need them to: the watcher stores bytes in the
-// ring the moment they arrive, and counts a read as completed once 20 ms pass without a
-// further byte, or once the read has filled the ring up to its end. Each completed read of
-// at least notifyOnReceive bytes (when that is not 0) posts one wxCommEvent whose byteCount
-// is the number of bytes the read stored. At 2400 bit/s a byte takes 4.2 ms, so a reply
-// sent in one burst raises one event about 20 ms after its last byte.
+// Reads complete as RingPort describes; the watcher polls the device and the port's stop
+// event.
 //
 // A write completes once the driver reports the bytes sent, within the write time-out.
 // Closing the port puts the device's line settings back as they were before it was opened.
@@ -29,7 +25,7 @@ public:
     explicit com_posix(wxEvtHandler* handler) : RingPort(handler) {}
     ~com_posix() override;
 
-    bool portExists(uint8_t port) override;
+    bool deviceOpens(const wxString& device) override;
     bool openDevice(const wxString& device, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
                     uint8_t stopBits, uint8_t flowControl) override;
     bool writeBytes(const uint8_t* data, int32_t length) override;

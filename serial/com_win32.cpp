@@ -1,6 +1,5 @@
 #include "serial/com_win32.h"
 
-#include "serial/portnames.h"
 #include "serial/ringports.h"
 #include "serial/ticks.h"
 #include "serial/trace.h"
@@ -154,12 +153,12 @@ com_win32::~com_win32()
     closePort();
 }
 
-bool com_win32::portExists(uint8_t port)
+// Without overlapped I/O: the probe never reads or writes. (`ports` opens the way a port
+// does, since Wine lets a COM number without a device open this way.)
+bool com_win32::deviceOpens(const wxString& name)
 {
-    if (port == 0)
-        return false;
-    const HANDLE device = CreateFileW(devicePathForPort(port).wc_str(), GENERIC_READ | GENERIC_WRITE,
-                                      0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE device = CreateFileW(name.wc_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
     if (device == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(device);

@@ -3,11 +3,8 @@
 // and up work too; openDevice opens such a name directly. Share mode 0 keeps every other
 // program out for as long as the port is open.
 //
-// Reads complete as com_posix's do: the watcher stores bytes in the ring the moment the
-// driver has them, and counts a read as completed once 20 ms pass without a further byte,
-// or once the read has filled the ring up to its end. Each completed read of at least
-// notifyOnReceive bytes (when that is not 0) posts one wxCommEvent with the number of bytes
-// the read stored.
+// Reads complete as RingPort describes; the watcher waits on the driver's receive events
+// (or, where a driver cannot report them, on a read of one byte) and the port's stop event.
 //
 // When the device goes away (an adapter unplugged), the watcher stops listening to it and
 // ends; writes fail from then on and waiting reads end at once.
@@ -24,7 +21,7 @@ public:
     explicit com_win32(wxEvtHandler* handler) : RingPort(handler) {}
     ~com_win32() override;
 
-    bool portExists(uint8_t port) override;
+    bool deviceOpens(const wxString& device) override;
     bool openDevice(const wxString& device, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
                     uint8_t stopBits, uint8_t flowControl) override;
     bool writeBytes(const uint8_t* data, int32_t length) override;

@@ -11,6 +11,11 @@ constexpr uint8_t ETX = 0x03;
 
 } // namespace
 
+bool RingPort::portExists(uint8_t port)
+{
+    return port != 0 && deviceOpens(devicePathForPort(port));
+}
+
 bool RingPort::openPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
                         uint8_t stopBits, uint8_t flowControl)
 {

@@ -12,11 +12,23 @@ class wxEvtHandler;
 
 // The reads from the ring and the writes built on writeBytes; a platform's port adds opening,
 // closing, purging, its watcher and writeBytes itself.
+//
+// Reads complete the way the card's replies need them to: the platform's watcher stores
+// bytes in the ring the moment the driver has them, and counts a read as completed once
+// 20 ms pass without a further byte, or once the read has filled the ring up to its end.
+// Each completed read of at least notifyOnReceive bytes (when that is not 0) posts one
+// wxCommEvent whose byteCount is the number of bytes the read stored (notifyCompletedRead).
+// At 2400 bit/s a byte takes 4.2 ms, so a reply sent in one burst raises one event about
+// 20 ms after its last byte.
 class RingPort : public SerialPort
 {
 public:
     using SerialPort::SerialPort;
 
+    // Port 0 never exists; any other number is probed through the device it maps to.
+    bool portExists(uint8_t port) override;
+    // Whether the device opens the platform's way for probing, closed again at once.
+    virtual bool deviceOpens(const wxString& device) = 0;
     // Port 0 is never opened; any other number opens the device it maps to.
     bool openPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
                   uint8_t stopBits, uint8_t flowControl) override;
