@@ -10,11 +10,11 @@
 #include "cli/output.h"
 #include "cli/platformfiles.h"
 #include "cli/tracefile.h"
+#include "firmware/applicationcrc.h"
 #include "firmware/firmwarebuilder.h"
 #include "firmware/firmwareheader.h"
 #include "firmware/firmwareloader.h"
 #include "firmware/intelhex.h"
-#include "sim/conventions.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -219,7 +219,7 @@ int runPack(CliContext& context, const std::vector<wxString>& arguments)
         return exitFile;
     }
     image.resize((image.size() + 15) / 16 * 16, 0xFF);
-    request.contents.applicationCRC = varnosim::applicationCrc(image.data(), image.size());
+    request.contents.applicationCRC = applicationCrc(image.data(), image.size());
 
     std::vector<uint8_t> file;
     if (!buildFirmwareFile(request.contents, file) || file.size() > maximumFirmwareFileSize) {

@@ -1,7 +1,7 @@
 #pragma once
-// The simulated card's fixed facts, shared with the firmware packer and with tests.
-// Plain C++17, no other include of this project: the packer may include this header and
-// nothing else from sim/.
+// The simulated card's fixed facts, shared with tests and benchmarks. Plain C++17, no other
+// include of this project. The card's CRC rule is implemented here once more, apart from the
+// packer's (firmware/applicationcrc.h), so that the card checks packed files independently.
 //
 // Firmware files built for the simulated card:
 //   deviceSignature  = kSignature (the three bytes in the order the bootloader sends them)
