@@ -1,8 +1,9 @@
 #pragma once
-// The application object: finds what the program keeps beside its executable, sets up the
-// interface language, builds and shows the main window.
+// The application object: finds where the program keeps its files, sets up the interface
+// language, builds and shows the main window.
+#include "settings/installation.h"
+
 #include <wx/app.h>
-#include <wx/string.h>
 
 class LanguageManager;
 
@@ -13,8 +14,8 @@ public:
     int OnExit() override;
 
 private:
+    // The main window keeps its own copy of what it needs of this.
+    Installation m_installation;
     // Owned; lives from OnInit to OnExit, so that its locale outlives every window.
     LanguageManager* m_languageManager = nullptr;
-    // The main window keeps a reference to this very string.
-    wxString m_settingsPath;
 };

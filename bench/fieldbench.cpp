@@ -3,7 +3,7 @@
 #include "bench/programfolder.h"
 #include "card/workshopdata.h"
 #include "serial/com_posix.h"
-#include "sim/Simulator.h"
+#include "sim/simulator.h"
 
 #include <chrono>
 #include <functional>

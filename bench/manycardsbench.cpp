@@ -4,7 +4,7 @@
 #include "bench/child.h"
 #include "bench/programfolder.h"
 #include "bench/simfirmware.h"
-#include "sim/Simulator.h"
+#include "sim/simulator.h"
 
 #include <memory>
 #include <vector>

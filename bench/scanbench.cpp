@@ -8,7 +8,7 @@
 #include "firmware/updatesequence.h"
 #include "serial/com_posix.h"
 #include "serial/portnames.h"
-#include "sim/Simulator.h"
+#include "sim/simulator.h"
 
 #include <wx/log.h>
 
@@ -64,14 +64,13 @@ bool benchScan(double& seconds, std::string& why)
         if (!cards.back()->start(&why))
             return false;
     }
-    setProgramFolder(folder.path());
     wxLogNull quiet;
     const FirmwareHeader header(file.data());
     ScanClock observer;
     const auto start = Clock::now();
     const UpdateOutcome outcome =
-        updateFirmware([](uint8_t) { return std::make_unique<com_posix>(nullptr); }, header, observer);
-    setProgramFolder(wxString());
+        updateFirmware([names = PortNames(folder.file("ports"))](uint8_t) { return std::make_unique<com_posix>(nullptr, names); },
+                       header, observer);
     if (outcome != UpdateOutcome::Updated || !observer.found) {
         why = "the bootloader on COM16 was not found or not updated";
         return false;

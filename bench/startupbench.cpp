@@ -1,7 +1,7 @@
 #include "bench/benches.h"
 #include "bench/child.h"
 #include "bench/programfolder.h"
-#include "sim/Simulator.h"
+#include "sim/simulator.h"
 
 #include <chrono>
 #include <csignal>

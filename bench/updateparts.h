@@ -2,7 +2,7 @@
 // What the update benchmarks share: the firmware file they program, packed by varnocfg-cli
 // itself, and the simulated card they program it into.
 #include "bench/programfolder.h"
-#include "sim/Simulator.h"
+#include "sim/simulator.h"
 
 #include <cstddef>
 #include <memory>

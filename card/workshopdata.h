@@ -50,14 +50,3 @@ using WorkshopValues = std::array<std::optional<wxString>, kWorkshopFieldCount>;
 // way before the next field is sent; failedAt then names the first field not sent.
 bool writeWorkshopFields(SerialPort& port, const WorkshopValues& values, size_t& failedAt,
                          const CancelFlag* cancel = nullptr);
-
-// The texts both front ends show for the outcomes, translated.
-wxString portNotAvailableStatus();
-wxString portNotAvailableMessage();
-wxString readFailedStatus();
-wxString readFailedMessage();
-wxString readSucceededStatus();
-wxString writeFailedMessage();
-wxString writeSucceededMessage();
-wxString communicationErrorCaption();
-wxString writeSucceededCaption();

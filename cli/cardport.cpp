@@ -1,11 +1,11 @@
 #include "cli/cardport.h"
 
-#include "app/settings.h"
 #include "card/workshopdata.h"
+#include "card/workshoptexts.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/output.h"
-#include "serial/portnames.h"
+#include "settings/settingsfile.h"
 
 #include <wx/fileconf.h>
 #include <wx/intl.h>
@@ -17,9 +17,9 @@ namespace {
 constexpr uint32_t kApplicationBaudRate = 2400;
 
 // The window's port. The setting is an int; like the window, keep its low 8 bits.
-PortChoice configuredPort()
+PortChoice configuredPort(const Installation& installation)
 {
-    std::unique_ptr<wxFileConfig> settings(openSettingsFile(settingsPathFor(programFolder(), "varnocfg")));
+    std::unique_ptr<wxFileConfig> settings(openSettingsFile(installation.settingsPath));
     settings->SetPath("Communication");
     PortChoice port;
     port.number = static_cast<uint8_t>(settings->ReadLong("COMPort", 1));
@@ -30,7 +30,7 @@ PortChoice configuredPort()
 
 int openCardPort(const CliContext& context, PlatformPort& port)
 {
-    const PortChoice chosen = context.options.port.given() ? context.options.port : configuredPort();
+    const PortChoice chosen = context.options.port.given() ? context.options.port : configuredPort(context.installation);
     port.setTrace(context.trace);
     const bool open = chosen.path.empty()
                           ? port.openPort(chosen.number, kApplicationBaudRate, 8, 0, 0, 0)

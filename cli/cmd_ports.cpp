@@ -4,9 +4,9 @@
 #include "cli/help.h"
 #include "cli/json.h"
 #include "cli/output.h"
-#include "serial/devicefiles.h"
 #include "cli/portexplanation.h"
 #include "cli/tracefile.h"
+#include "serial/devicefiles.h"
 #include "serial/portnames.h"
 #include "serial/portstatus.h"
 
@@ -106,9 +106,9 @@ wxString deviceColumn(const PortStatus& status)
     return status.description.empty() ? device : device + " (" + status.description + ")";
 }
 
-bool fromPortsFolder(const wxString& device)
+bool fromPortsFolder(const wxString& device, const wxString& portsFolder)
 {
-    return !programFolder().empty() && device.StartsWith(programFolder() + "/ports/");
+    return !portsFolder.empty() && device.StartsWith(portsFolder + "/");
 }
 
 void printJson(const std::vector<Listed>& listed, int hidden)
@@ -186,19 +186,20 @@ int runPorts(CliContext& context, const std::vector<wxString>& arguments)
         return traced;
 
     const DeviceUsers users;
+    const PortNames names = context.installation.portNames();
     std::vector<Listed> listed;
     int hidden = 0;
     const PortChoice& chosen = context.options.port;
     if (chosen.given()) {
-        listed.push_back({chosen.number, chosen.name(), probeDevice(chosen.device(), users)});
+        listed.push_back({chosen.number, chosen.name(), probeDevice(chosen.device(names), users)});
     } else {
         for (int n = 1; n <= 254; ++n) {
             const uint8_t number = static_cast<uint8_t>(n);
-            const wxString device = devicePathForPort(number);
+            const wxString device = names.devicePath(number);
             if (!deviceEntryExists(device))
                 continue;
             PortStatus status = probeDevice(device, users);
-            if (status.state == PortState::noHardware && !all && !fromPortsFolder(device)) {
+            if (status.state == PortState::noHardware && !all && !fromPortsFolder(device, names.folder())) {
                 ++hidden;
                 continue;
             }

@@ -1,6 +1,7 @@
 // varnocfg-cli read: the card's model, serial number and eight workshop fields, as the
 // window's "Read from board" reads them.
 #include "card/workshopdata.h"
+#include "card/workshoptexts.h"
 #include "cli/cardport.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
@@ -79,7 +80,7 @@ int runRead(CliContext& context, const std::vector<wxString>& arguments)
     }
     if (const int traced = startTrace(context, {}); traced != exitSuccess)
         return traced;
-    PlatformPort port(nullptr);
+    PlatformPort port(nullptr, context.installation.portNames());
     if (const int opened = openCardPort(context, port); opened != exitSuccess)
         return opened;
 

@@ -44,11 +44,11 @@ const char* outcomeName(UpdateOutcome outcome)
 }
 
 // The update tries ports by number: a device given by path must be one of them.
-bool portNumberOfDevice(const wxString& path, uint8_t& number)
+bool portNumberOfDevice(const wxString& path, const PortNames& names, uint8_t& number)
 {
     const wxString target = resolvedDevicePath(path);
     for (int n = 1; n <= 255 && !target.empty(); ++n) {
-        if (resolvedDevicePath(devicePathForPort(static_cast<uint8_t>(n))) == target) {
+        if (resolvedDevicePath(names.devicePath(static_cast<uint8_t>(n))) == target) {
             number = static_cast<uint8_t>(n);
             return true;
         }
@@ -56,13 +56,13 @@ bool portNumberOfDevice(const wxString& path, uint8_t& number)
     return false;
 }
 
-int exitCodeOf(UpdateOutcome outcome, const PortRange& ports, bool onePort)
+int exitCodeOf(UpdateOutcome outcome, const PortRange& ports, bool onePort, const PortNames& names)
 {
     switch (outcome) {
     case UpdateOutcome::Updated:
         return exitSuccess;
     case UpdateOutcome::NoBootloader:
-        if (onePort && !PlatformPort(nullptr).portExists(ports.first)) {
+        if (onePort && !PlatformPort(nullptr, names).portExists(ports.first)) {
             reportError(wxString::Format(_("COM%d cannot be opened; \"varnocfg-cli ports\" tells why."),
                                          int(ports.first)));
             return exitPort;
@@ -83,8 +83,9 @@ int exitCodeOf(UpdateOutcome outcome, const PortRange& ports, bool onePort)
 PortFactory tracedPorts(const CliContext& context, bool scan)
 {
     auto labels = std::make_shared<std::vector<std::unique_ptr<PortWireLog>>>();
-    return [trace = context.trace, log = context.wireLog.get(), scan, labels](uint8_t number) {
-        auto port = std::make_unique<PlatformPort>(nullptr);
+    return [trace = context.trace, log = context.wireLog.get(), scan, labels,
+            names = context.installation.portNames()](uint8_t number) {
+        auto port = std::make_unique<PlatformPort>(nullptr, names);
         if (scan && log) {
             labels->push_back(std::make_unique<PortWireLog>(*log, wxString::Format("COM%d", int(number))));
             port->setTrace(labels->back().get());
@@ -128,14 +129,14 @@ int updateEveryBootloader(const CliContext& context, const FirmwareHeader& heade
     std::vector<wxString> names;
     for (const FoundBootloader& card : found)
         names.push_back(wxString::Format("COM%d", int(card.number)));
-    return runCards(names, json, [&found, &header, json](size_t k) {
+    return runCards(names, json, [&found, &header, &context, json](size_t k) {
         FirmwarePrinter printer(printerMode(json));
         printer.setImage(header.imageSize(), header.pageSize());
         const UpdateOutcome outcome = updateFoundBootloader(found[k], header, printer, &interruption());
         printer.finish();
         if (json)
             printJson(printer, outcome);
-        return exitCodeOf(outcome, {found[k].number, found[k].number}, false);
+        return exitCodeOf(outcome, {found[k].number, found[k].number}, false, context.installation.portNames());
     });
 }
 
@@ -166,7 +167,7 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
         ports = {chosen.number, chosen.number};
     } else if (!chosen.path.empty()) {
         uint8_t number = 0;
-        if (!portNumberOfDevice(chosen.path, number)) {
+        if (!portNumberOfDevice(chosen.path, context.installation.portNames(), number)) {
             reportError(wxString::Format(_("update: %s is not the device of a COM port; give the port's "
                                            "number, or link the device as <program folder>/ports/comN."),
                                          chosen.path));
@@ -203,7 +204,7 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
 
     // One port given: when it cannot be opened, why, instead of a scan that finds nothing.
     if (chosen.given()) {
-        const PortStatus status = probeDevice(devicePathForPort(ports.first), DeviceUsers());
+        const PortStatus status = probeDevice(context.installation.portNames().devicePath(ports.first), DeviceUsers());
         if (status.state != PortState::usable) {
             reportError(wxString::Format("COM%d: %s", int(ports.first), portExplanation(status)));
             return exitPort;
@@ -227,5 +228,5 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
     }
     if (json)
         printJson(printer, outcome);
-    return exitCodeOf(outcome, ports, chosen.given());
+    return exitCodeOf(outcome, ports, chosen.given(), context.installation.portNames());
 }

@@ -1,12 +1,13 @@
 // varnocfg-cli write: the named workshop fields onto the card, as the window's "Write to
 // board" writes them, from FIELD=VALUE arguments or from what "read --json" printed.
 #include "card/cardprotocol.h"
-#include "card/fieldassignment.h"
 #include "card/workshopdata.h"
+#include "card/workshoptexts.h"
 #include "cli/cardoutput.h"
 #include "cli/cardport.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/fieldassignment.h"
 #include "cli/help.h"
 #include "cli/interrupt.h"
 #include "cli/json.h"
@@ -212,7 +213,7 @@ int runWrite(CliContext& context, const std::vector<wxString>& arguments)
     if (const int traced = startTrace(context, {request.fromFile}); traced != exitSuccess)
         return traced;
 
-    PlatformPort port(nullptr);
+    PlatformPort port(nullptr, context.installation.portNames());
     if (const int opened = openCardPort(context, port); opened != exitSuccess)
         return opened;
 

@@ -4,6 +4,7 @@
 
 #include "cli/options.h"
 #include "serial/wirelog.h"
+#include "settings/installation.h"
 
 #include <memory>
 #include <mutex>
@@ -21,6 +22,8 @@ struct SharedTrace
 struct CliContext
 {
     GlobalOptions options;
+    // Where the settings file, the catalogues and the ports folder are.
+    Installation installation;
     // The wire log of --trace once the command has started it (startTrace); a command that
     // opens a port hands it to the port.
     SerialTrace* trace = nullptr;

@@ -1,5 +1,4 @@
 // varnocfg-cli: the jobs of the desktop program for scripts and production lines.
-#include "app/programfolder.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/help.h"
@@ -9,7 +8,8 @@
 #include "cli/manycards.h"
 #include "cli/options.h"
 #include "cli/output.h"
-#include "serial/portnames.h"
+#include "settings/installation.h"
+#include "settings/installation.h"
 
 #include <wx/init.h>
 #include <wx/intl.h>
@@ -38,10 +38,12 @@ int main(int argc, char** argv)
         return exitStartFailure;
     }
     reportLibraryMessagesAsErrors();
-    setProgramFolder(programFolderOfStart(wxString(argv[0])));
-    const std::unique_ptr<LanguageManager> language = applyStoredLanguage(programFolder());
-
     CliContext context;
+    // The catalogue and the settings file are the window's, named after it, not after this
+    // executable.
+    context.installation = installationOfStart(wxString(argv[0]), "varnocfg");
+    const std::unique_ptr<LanguageManager> language = applyStoredLanguage(context.installation);
+
     wxString error;
     std::vector<wxString> words;
     if (!argumentWords(argc, argv, words, error) || !parseCommandLine(words, context.options, error))

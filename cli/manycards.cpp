@@ -70,6 +70,7 @@ int runOnEveryPort(const Command& command, CliContext& context)
         const PortChoice& port = context.options.ports[k];
         ports.push_back(port.name());
         contexts[k].options = context.options;
+        contexts[k].installation = context.installation;
         contexts[k].options.port = port;
         contexts[k].options.ports = {port};
         contexts[k].sharedTrace = &trace;

@@ -1,13 +1,12 @@
 #include "cli/options.h"
 
 #include "cli/portlist.h"
-#include "serial/portnames.h"
 
 #include <wx/intl.h>
 
-wxString PortChoice::device() const
+wxString PortChoice::device(const PortNames& names) const
 {
-    return number != 0 ? devicePathForPort(number) : path;
+    return number != 0 ? names.devicePath(number) : path;
 }
 
 wxString PortChoice::name() const

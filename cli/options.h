@@ -2,6 +2,8 @@
 // The global options, accepted before or after the command's name; everything else after
 // the command belongs to the command.
 
+#include "serial/portnames.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -14,7 +16,7 @@ struct PortChoice
     wxString path;
 
     bool given() const { return number != 0 || !path.empty(); }
-    wxString device() const;
+    wxString device(const PortNames& names) const;
     // "COM5", or the path when one was given.
     wxString name() const;
 };

@@ -1,6 +1,6 @@
 #include "cli/workshopjson.h"
 
-#include "card/fieldassignment.h"
+#include "cli/fieldassignment.h"
 #include "cli/json.h"
 
 #include <wx/intl.h>

@@ -1,8 +1,8 @@
 // The settings file with hostile bytes, read the way the programs read it: the stored
 // language, the port number and the workshop template.
-#include "app/languageCodes.h"
-#include "app/settings.h"
 #include "fuzz/tempfile.h"
+#include "language/languagecodes.h"
+#include "settings/settingsfile.h"
 
 #include <wx/fileconf.h>
 

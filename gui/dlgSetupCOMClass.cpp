@@ -1,14 +1,16 @@
 #include "gui/dlgSetupCOMClass.h"
 
 #include "serial/platformport.h"
-#include "serial/portnames.h"
 
 #include <wx/intl.h>
 
-dlgSetupCOMClass::dlgSetupCOMClass(wxWindow* parent, uint8_t currentPort)
+#include <utility>
+
+dlgSetupCOMClass::dlgSetupCOMClass(wxWindow* parent, uint8_t currentPort, PortNames portNames)
     : dlgSetupCOMGUI(parent, wxID_ANY, _("Setup communication port"), wxDefaultPosition,
                      wxSize(290, 125), wxDEFAULT_DIALOG_STYLE),
-      m_currentPort(currentPort)
+      m_currentPort(currentPort),
+      m_portNames(std::move(portNames))
 {
 }
 
@@ -20,7 +22,7 @@ void dlgSetupCOMClass::OnDialogClose(wxCloseEvent&)
 void dlgSetupCOMClass::OnDialogInit(wxInitDialogEvent&)
 {
     // A probe only: never opened, so it starts no watcher and posts nothing.
-    PlatformPort probe(this);
+    PlatformPort probe(this, m_portNames);
     m_portNumbers.clear();
     for (int port = 1; port <= 254; ++port) {
         if (!probe.portExists(static_cast<uint8_t>(port)))
@@ -28,7 +30,7 @@ void dlgSetupCOMClass::OnDialogInit(wxInitDialogEvent&)
         // The device is shown beside the COM name: on this platform the number alone
         // does not tell a technician which adapter it is.
         const wxString entry = wxString::Format(_("Serial port COM%d"), port) + wxT("  (") +
-                               devicePathForPort(static_cast<uint8_t>(port)) + wxT(")");
+                               m_portNames.devicePath(static_cast<uint8_t>(port)) + wxT(")");
         const int index = m_choicePort->Append(entry);
         if (port == m_currentPort)
             m_choicePort->SetSelection(index);

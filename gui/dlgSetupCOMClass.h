@@ -2,6 +2,7 @@
 // The communication-port dialog: lists the ports that can be opened right now and ends
 // its modal run with the chosen port number, or 0 when nothing was chosen.
 #include "gui/dlgSetupCOMGUI.h"
+#include "serial/portnames.h"
 
 #include <cstdint>
 #include <vector>
@@ -9,7 +10,8 @@
 class dlgSetupCOMClass : public dlgSetupCOMGUI
 {
 public:
-    dlgSetupCOMClass(wxWindow* parent, uint8_t currentPort);
+    // The ports are listed and probed through the given names.
+    dlgSetupCOMClass(wxWindow* parent, uint8_t currentPort, PortNames portNames);
 
     // What OK ends the dialog with: the selected entry's port number, or 0 when nothing is
     // selected (an empty list, or the current port not listed and no choice made).
@@ -22,5 +24,6 @@ protected:
     void OnOKClick(wxCommandEvent& event) override;
 
     uint8_t m_currentPort;
+    const PortNames m_portNames;
     std::vector<int32_t> m_portNumbers;
 };

@@ -16,12 +16,13 @@ static_assert(kFrameStyle == 0x20081C00, "fixed-size frame: no resize border, no
 }  // namespace
 
 frmMain::frmMain(mainApp* app, wxWindow* parent, LanguageManager* languageManager,
-                 const wxString& settingsPath)
+                 const Installation& installation)
     : frmMainClass(parent, wxID_ANY, _("VARNO configuration utility"), wxDefaultPosition, wxSize(-1, -1),
                    kFrameStyle),
       m_app(app),
       m_languageManager(languageManager),
-      m_settingsPath(settingsPath),
+      m_settingsPath(installation.settingsPath),
+      m_portNames(installation.portNames()),
       m_portNumber(0),
       m_busy(false)
 {

@@ -5,8 +5,9 @@
 
 #include "firmware/firmwareheader.h"
 #include "gui/frmMainClass.h"
-#include "serial/platformport.h"
 #include "serial/commevent.h"
+#include "serial/platformport.h"
+#include "settings/installation.h"
 
 #include <wx/string.h>
 
@@ -26,7 +27,7 @@ extern wxString savedStatusText;
 class frmMain : public frmMainClass
 {
 public:
-    frmMain(mainApp* app, wxWindow* parent, LanguageManager* languageManager, const wxString& settingsPath);
+    frmMain(mainApp* app, wxWindow* parent, LanguageManager* languageManager, const Installation& installation);
     ~frmMain() override;
 
     // Reads the configured port, creates the window's port and opens it for the card.
@@ -72,7 +73,9 @@ protected:
     std::vector<uint8_t> m_firmwareImage;
     // Owned by the application object, which outlives the window.
     LanguageManager* m_languageManager;
-    const wxString& m_settingsPath;
+    const wxString m_settingsPath;
+    // What the port numbers of the window and of the firmware scan open.
+    const PortNames m_portNames;
     uint8_t m_portNumber;
     bool m_busy;
     // Present while m_busy is set: the input made meanwhile is dropped, and clearing it

@@ -93,7 +93,7 @@ void frmMain::OnUpdateFirmware(wxCommandEvent&)
     FirmwarePage page(this, m_listLog, m_statusBar, m_gauge);
     // The scan asks every port at once, each through its own port object; m_port stays
     // closed on this page.
-    updateFirmware([](uint8_t) { return std::make_unique<PlatformPort>(nullptr); }, *m_firmwareHeader, page);
+    updateFirmware([this](uint8_t) { return std::make_unique<PlatformPort>(nullptr, m_portNames); }, *m_firmwareHeader, page);
 
     setBusy(false);
     m_filePicker->Enable(true);

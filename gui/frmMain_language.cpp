@@ -1,5 +1,5 @@
-#include "app/LanguageManager.h"
 #include "gui/frmMain.h"
+#include "language/languagemanager.h"
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>

@@ -3,10 +3,10 @@
 // ports itself).
 #include "gui/frmMain.h"
 
-#include "app/settings.h"
 #include "gui/dlgSetupCOMClass.h"
 #include "serial/platformport.h"
-#include "serial/drain.h"
+#include "serial/unsolicited.h"
+#include "settings/settingsfile.h"
 
 #include <wx/fileconf.h>
 #include <wx/intl.h>
@@ -39,7 +39,7 @@ void frmMain::initCommPort()
         // The setting is an int; the port number keeps its low 8 bits, so 257 is COM1.
         m_portNumber = static_cast<uint8_t>(settings->ReadLong(wxT("COMPort"), 1));
     }
-    m_port = std::make_unique<PlatformPort>(this);
+    m_port = std::make_unique<PlatformPort>(this, m_portNames);
     openCommPort(m_portNumber, kCardBaudRate, 8, 0, 0, 0);
 }
 
@@ -94,7 +94,7 @@ void frmMain::OnCommPortMenu(wxCommandEvent&)
     wxBusyCursor busy;
     int chosen = 0;
     {
-        dlgSetupCOMClass dialog(this, m_portNumber);
+        dlgSetupCOMClass dialog(this, m_portNumber, m_portNames);
         chosen = dialog.ShowModal();
     }
     if (chosen > 0) {
@@ -111,5 +111,5 @@ void frmMain::OnCommPortMenu(wxCommandEvent&)
 void frmMain::OnCommReceive(wxCommEvent& event)
 {
     wxLogMessage(wxT("OnCommReceive event (%d)!"), static_cast<int>(event.byteCount));
-    drainUnsolicited(*m_port, event);
+    discardUnsolicited(*m_port, event);
 }

@@ -3,10 +3,11 @@
 // name and address lines kept in the settings file.
 #include "gui/frmMain.h"
 
-#include "app/settings.h"
 #include "card/workshopdata.h"
+#include "card/workshoptexts.h"
 #include "gui/keepfocus.h"
 #include "gui/repaint.h"
+#include "settings/settingsfile.h"
 
 #include <wx/fileconf.h>
 #include <wx/intl.h>

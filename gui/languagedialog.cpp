@@ -87,3 +87,14 @@ void LanguageDialog::measureAndFitRows()
     m_measured = true;
     fitRows(rows.height, rows.top);
 }
+
+int chooseLanguage(const wxArrayString& languageNames)
+{
+    // wxGetSingleChoiceIndex, but it preselects the first entry even in an empty list
+    // (no system language the library can name, no catalogue), where the library asserts.
+    LanguageDialog dialog(languageNames);
+    if (!languageNames.empty())
+        dialog.SetSelection(0);
+    // OK on an empty list answers -1 as well: there was nothing to choose.
+    return dialog.ShowModal() == wxID_OK ? dialog.GetSelection() : -1;
+}

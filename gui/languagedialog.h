@@ -19,3 +19,7 @@ private:
 
     bool m_measured = false;
 };
+
+// The language question as the program asks it: the first entry preselected; the index
+// chosen, or -1 when it was cancelled or had nothing to offer. A LanguageChooser.
+int chooseLanguage(const wxArrayString& languageNames);

@@ -1,11 +1,11 @@
 #include "serial/com_posix.h"
 
-#include "serial/exclusiveopen.h"
-#include "serial/linesettings.h"
-#include "serial/outputdrain.h"
+#include "serial/exclusiveopen_posix.h"
+#include "serial/linesettings_posix.h"
 #include "serial/ringports.h"
 #include "serial/ticks.h"
 #include "serial/trace.h"
+#include "serial/waituntilsent_posix.h"
 
 #include <cerrno>
 #include <poll.h>

@@ -1,7 +1,7 @@
 #pragma once
-// SerialPort over a POSIX terminal device. Port numbers reach devices through
-// devicePathForPort; openDevice opens a path directly. The device is held exclusively
-// (see exclusiveopen.h) for as long as the port is open.
+// SerialPort over a POSIX terminal device. Port numbers reach devices through the port
+// names it was made with; openDevice opens a path directly. The device is held exclusively
+// (see exclusiveopen_posix.h) for as long as the port is open.
 //
 // Reads complete as RingPort describes; the watcher polls the device and the port's stop
 // event.
@@ -22,7 +22,10 @@
 class com_posix : public RingPort
 {
 public:
-    explicit com_posix(wxEvtHandler* handler) : RingPort(handler) {}
+    explicit com_posix(wxEvtHandler* handler, PortNames names = PortNames())
+        : RingPort(handler, std::move(names))
+    {
+    }
     ~com_posix() override;
 
     bool deviceOpens(const wxString& device) override;

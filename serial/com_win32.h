@@ -18,7 +18,10 @@
 class com_win32 : public RingPort
 {
 public:
-    explicit com_win32(wxEvtHandler* handler) : RingPort(handler) {}
+    explicit com_win32(wxEvtHandler* handler, PortNames names = PortNames())
+        : RingPort(handler, std::move(names))
+    {
+    }
     ~com_win32() override;
 
     bool deviceOpens(const wxString& device) override;

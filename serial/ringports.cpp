@@ -1,7 +1,6 @@
 #include "serial/ringports.h"
 
 #include "serial/commevent.h"
-#include "serial/portnames.h"
 #include "serial/ticks.h"
 
 namespace {
@@ -13,7 +12,7 @@ constexpr uint8_t ETX = 0x03;
 
 bool RingPort::portExists(uint8_t port)
 {
-    return port != 0 && deviceOpens(devicePathForPort(port));
+    return port != 0 && deviceOpens(portNames.devicePath(port));
 }
 
 bool RingPort::openPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
@@ -21,7 +20,7 @@ bool RingPort::openPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8
 {
     if (port == 0)
         return false;
-    return openDevice(devicePathForPort(port), baudRate, dataBits, parity, stopBits, flowControl);
+    return openDevice(portNames.devicePath(port), baudRate, dataBits, parity, stopBits, flowControl);
 }
 
 bool RingPort::readByte(uint8_t& byte, uint32_t timeout)

@@ -2,11 +2,13 @@
 // What every SerialPort implementation does the same way over its receive ring, so that the
 // platform files hold only what differs: opening, the watcher and the writes.
 
+#include "serial/portnames.h"
 #include "serial/serialport.h"
 
 #include <wx/string.h>
 
 #include <cstdint>
+#include <utility>
 
 class wxEvtHandler;
 
@@ -23,7 +25,11 @@ class wxEvtHandler;
 class RingPort : public SerialPort
 {
 public:
-    using SerialPort::SerialPort;
+    // Port numbers reach devices through the given names.
+    explicit RingPort(wxEvtHandler* handler, PortNames names = PortNames())
+        : SerialPort(handler), portNames(std::move(names))
+    {
+    }
 
     // Port 0 never exists; any other number is probed through the device it maps to.
     bool portExists(uint8_t port) override;
@@ -42,6 +48,9 @@ public:
     bool writeByte(uint8_t byte) override;
     // STX, the data, ETX through the port's own operations; the result is the ETX write's.
     bool writeFrame(const uint8_t* data, int32_t length) override;
+
+private:
+    const PortNames portNames;
 };
 
 // Posts one wxCommEvent for a completed read of byteCount bytes when notification asks for it.

@@ -1,7 +1,8 @@
 #pragma once
 // The byte channel to the card: a serial port opened with explicit line settings, a
 // 256-byte receive ring filled by a watcher thread as bytes arrive, and reads and writes
-// with time-outs in milliseconds. com_posix is the implementation on this platform.
+// with time-outs in milliseconds. com_posix and com_win32 implement it; platformport.h names
+// the one a build uses.
 //
 // Threads. One thread owns a port object: it constructs it, calls every operation, reads
 // and writes notifyOnReceive, and destroys it (in the program that is the GUI thread).
@@ -41,7 +42,8 @@ public:
     // True if the port maps to a device that can be opened exclusively now; port 0 never.
     virtual bool portExists(uint8_t port) = 0;
     // Line arguments: parity 0 none, 1 odd, 2 even, 3 mark, 4 space; stop bits 0 one,
-    // 1 one and a half, 2 two; flow control 1 hardware (RTS/CTS), 2 XON/XOFF both ways,
+    // 1 one and a half, 2 two; flow control 1 hardware output handshake (CTS and DSR on
+    // Windows; POSIX terminals offer CTS alone, paired with RTS), 2 XON/XOFF both ways,
     // anything else none. The port must be closed; on success notifyOnReceive is 0.
     virtual bool openPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
                           uint8_t stopBits, uint8_t flowControl) = 0;

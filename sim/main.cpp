@@ -1,6 +1,6 @@
 // varnocfg-sim: a simulated VARNO control card on a pseudo-terminal.
-#include "sim/CommandLine.h"
-#include "sim/Simulator.h"
+#include "sim/commandline.h"
+#include "sim/simulator.h"
 
 #include <chrono>
 #include <csignal>

@@ -96,10 +96,8 @@ TEST_F(CliTest, PortsTellsWhichPortCanBeOpened)
 TEST_F(CliTest, PortsNamesTheProcessThatHoldsAPort)
 {
     const wxString pid = wxString::Format("process %ld", static_cast<long>(getpid()));
-    setProgramFolder(peer.folder());
-    com_posix holder(nullptr);
+    com_posix holder(nullptr, peer.names());
     ASSERT_TRUE(holder.openPort(1, 2400, 8, 0, 0, 0));
-    setProgramFolder(wxString());
 
     const CliRun listing = run({"ports"});
     EXPECT_EQ(listing.exitCode, 0);

@@ -212,8 +212,7 @@ TEST_F(FirmwareCliTest, InfoAndUpdateSayWhyAPathIsNoFirmwareFile)
 TEST_F(FirmwareCliTest, UpdateOnAHeldPortSaysWhoHoldsIt)
 {
     ports.addCard(1);
-    setProgramFolder(ports.folder());
-    com_posix holder(nullptr);
+    com_posix holder(nullptr, ports.names());
     ASSERT_TRUE(holder.openPort(1, 38400, 8, 0, 0, 0));
     const CliRun result = run({"--port", "1", "update", path(writeFile(dir, "update.frw", simFirmwareFile()))});
     EXPECT_EQ(result.exitCode, 3);
@@ -255,8 +254,7 @@ TEST_F(FirmwareCliTest, APackedFileUpdatesTheCardWhichThenRunsIt)
                                         "Device firmware updated successfully!"}));
 
     // The card's application, asked as the window asks it, names the image it now runs.
-    setProgramFolder(ports.folder());
-    com_posix port(nullptr);
+    com_posix port(nullptr, ports.names());
     ASSERT_TRUE(port.openPort(3, 2400, 8, 0, 0, 0));
     EXPECT_EQ(getCardId(&port), "VRNAPP " + hexLine(varnosim::applicationCrc(image.data(), image.size()), ""));
 }

@@ -35,8 +35,7 @@ protected:
     // The port is free again at once: no lock or exclusive mark was left behind.
     void expectPortFree(int n, uint32_t baud)
     {
-        setProgramFolder(ports.folder());
-        com_posix port(nullptr);
+        com_posix port(nullptr, ports.names());
         EXPECT_TRUE(port.openPort(static_cast<uint8_t>(n), baud, 8, 0, 0, 0)) << "COM" << n << " still held";
     }
 

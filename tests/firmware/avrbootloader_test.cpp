@@ -48,17 +48,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(peer.ok());
-        setProgramFolder(peer.folder());
         ASSERT_TRUE(port.openPort(peer.port(), 38400, 8, 0, 0, 0));
     }
     void TearDown() override
     {
         port.closePort();
-        setProgramFolder(wxString());
     }
 
     PtyPeer peer;
-    com_posix port{nullptr};
+    com_posix port{nullptr, peer.names()};
     ReportLog reports;
     RecordingObserver gauge;
 };
@@ -240,9 +238,8 @@ TEST(BootloaderWrites, EachBlockAndEachCommandLeavesInOneWrite)
 {
     PtyPeer peer;
     ASSERT_TRUE(peer.ok());
-    setProgramFolder(peer.folder());
     WriteCounter counter;
-    com_posix port(nullptr);
+    com_posix port(nullptr, peer.names());
     port.setTrace(&counter);
     ASSERT_TRUE(port.openPort(peer.port(), 38400, 8, 0, 0, 0));
     const Bytes image = counting(8 * 1024);
@@ -257,7 +254,6 @@ TEST(BootloaderWrites, EachBlockAndEachCommandLeavesInOneWrite)
     }
     EXPECT_EQ(peer.receive().size(), 3 + 64 * (4 + 128) + 4);
     port.closePort();
-    setProgramFolder(wxString());
 }
 
 TEST(BootloaderWithoutPort, ReportsAndRefusesToWork)

@@ -5,8 +5,8 @@
 #include "firmware/firmwareheader.h"
 #include "serial/portnames.h"
 #include "serial/trace.h"
-#include "sim/Simulator.h"
 #include "sim/conventions.h"
+#include "sim/simulator.h"
 #include "tests/firmware/firmwarefiles.h"
 #include "tests/support/tempdir.h"
 
@@ -62,9 +62,7 @@ public:
         wxFileName::Mkdir(m_folder.file("ports"));
         for (int n = 1; n <= 16; ++n)
             linkNowhere(n);
-        setProgramFolder(m_folder.path());
     }
-    ~SimulatedPorts() { setProgramFolder(wxString()); }
     SimulatedPorts(const SimulatedPorts&) = delete;
     SimulatedPorts& operator=(const SimulatedPorts&) = delete;
 
@@ -85,6 +83,8 @@ public:
     varnosim::Simulator& card(int n) { return *m_cards.at(n); }
     bool hasCard(int n) const { return m_cards.count(n) != 0; }
     const wxString& folder() const { return m_folder.path(); }
+    // The names under which COMn reaches its card.
+    PortNames names() const { return PortNames(m_folder.file("ports")); }
 
 private:
     wxString linkPath(int n) const { return m_folder.file(wxString::Format("ports/com%d", n)); }

@@ -60,7 +60,7 @@ protected:
         const UpdateOutcome outcome = updateFirmware(tracedPorts(), *m_header, observer);
         for (int n = 1; n <= 16; ++n) {
             if (ports.hasCard(n) && n != hungUpPort) {
-                EXPECT_TRUE(com_posix(nullptr).openPort(static_cast<uint8_t>(n), 38400, 8, 0, 0, 0))
+                EXPECT_TRUE(com_posix(nullptr, ports.names()).openPort(static_cast<uint8_t>(n), 38400, 8, 0, 0, 0))
                     << "every end closes COM" << n;
             }
         }
@@ -71,7 +71,7 @@ protected:
     PortFactory tracedPorts()
     {
         return [this](uint8_t number) {
-            auto port = std::make_unique<com_posix>(nullptr);
+            auto port = std::make_unique<com_posix>(nullptr, ports.names());
             port->setTrace(&sentTo[number]);
             return port;
         };
@@ -310,7 +310,7 @@ TEST_F(UpdateTest, AStopDuringProgrammingEndsAfterTheBlockOnTheWireAndTellsTheBo
     loadFile();
     StoppingObserver stopping("Programming Flash application sector...");
     EXPECT_EQ(updateFirmware(tracedPorts(), *m_header, stopping, {}, &stopping.stop), UpdateOutcome::Interrupted);
-    EXPECT_TRUE(com_posix(nullptr).openPort(3, 38400, 8, 0, 0, 0)) << "the port is closed";
+    EXPECT_TRUE(com_posix(nullptr, ports.names()).openPort(3, 38400, 8, 0, 0, 0)) << "the port is closed";
     EXPECT_EQ(stopping.gaugeValue, 1) << "one block, then the stop";
     EXPECT_EQ(Lines(stopping.lines.end() - 2, stopping.lines.end()),
               (Lines{"Programming Flash application sector: INTERRUPTED!", "Device firmware update interrupted!"}));

@@ -25,9 +25,10 @@ protected:
     void start(varnosim::Options card = {})
     {
         m_card = &ports.addCard(3, std::move(card));
-        m_settingsPath = ports.folder() + "/varnocfg.ini";
+        const Installation installation = installationIn(ports.folder(), "varnocfg");
+        m_settingsPath = installation.settingsPath;
         wxFFile(m_settingsPath, "w").Write("[Communication]\nCOMPort=3\n");
-        m_window = new MainWindow(m_settingsPath);
+        m_window = new MainWindow(installation);
         m_window->Show();
         processPendingEvents();
         m_window->initCommPort();

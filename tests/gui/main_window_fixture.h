@@ -2,7 +2,7 @@
 // The main window as the program builds it, on a private program folder whose ports/com1
 // is a pseudo-terminal held by the test, with the window's members in reach of the test.
 #include "gui/frmMain.h"
-#include "serial/portnames.h"
+#include "settings/installation.h"
 #include "tests/serial/ptypeer.h"
 #include "tests/support/gui_support.h"
 
@@ -17,7 +17,7 @@
 class MainWindow : public frmMain
 {
 public:
-    explicit MainWindow(const wxString& settingsPath) : frmMain(nullptr, nullptr, nullptr, settingsPath) {}
+    explicit MainWindow(const Installation& installation) : frmMain(nullptr, nullptr, nullptr, installation) {}
     using frmMain::m_busy;
     using frmMain::m_port;
     using frmMain::m_portNumber;
@@ -58,8 +58,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_peer.ok());
-        setProgramFolder(m_peer.folder());
-        m_settingsPath = m_peer.folder() + "/varnocfg.ini";
+        m_installation = installationIn(m_peer.folder(), "varnocfg");
+        m_settingsPath = m_installation.settingsPath;
     }
     void TearDown() override
     {
@@ -74,7 +74,7 @@ protected:
     // start-up does.
     void start(bool openPort = true)
     {
-        m_window = new MainWindow(m_settingsPath);
+        m_window = new MainWindow(m_installation);
         m_window->Show();
         processPendingEvents();
         if (openPort)
@@ -91,6 +91,7 @@ protected:
     }
 
     PtyPeer m_peer{1};
+    Installation m_installation;
     wxString m_settingsPath;
     MainWindow* m_window = nullptr;
 };

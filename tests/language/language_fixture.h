@@ -2,8 +2,10 @@
 // A program folder of its own for each test: locales/ with the catalogues the build
 // compiled (copied under the test program's name, as the program's catalogue is named
 // after the program), the settings file, and a LanguageManager set up as start-up does.
-#include "app/LanguageManager.h"
-#include "app/settings.h"
+#include "gui/languagedialog.h"
+#include "language/languagemanager.h"
+#include "settings/installation.h"
+#include "settings/settingsfile.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +29,10 @@ inline std::string str(const wxString& s)
 class LanguageFixture : public ::testing::Test
 {
 protected:
-    wxString catalogueFolder() const { return m_dir.file("locales"); }
-    wxString settingsPath() const { return m_dir.file("varnocfg.ini"); }
+    // The program folder of the test, its catalogue named after the test program.
+    Installation installation() const { return installationIn(m_dir.path(), wxTheApp->GetAppName()); }
+    wxString catalogueFolder() const { return installation().catalogueFolder; }
+    wxString settingsPath() const { return installation().settingsPath; }
     static wxString catalogueFile() { return wxTheApp->GetAppName() + ".mo"; }
 
     void addFolder(const wxString& folder) const
@@ -58,14 +62,10 @@ protected:
         return settings->Read("/UserInterface/Language", wxString());
     }
 
-    // As start-up makes it: the program folder first, then its locales folder and the
-    // settings file.
+    // As start-up makes it, asking through the program's dialog.
     std::unique_ptr<LanguageManager> newManager() const
     {
-        auto manager = std::make_unique<LanguageManager>(wxTheApp, m_dir.path());
-        manager->setCatalogueFolder(catalogueFolder());
-        manager->setSettingsPath(settingsPath());
-        return manager;
+        return std::make_unique<LanguageManager>(installation(), chooseLanguage);
     }
 
     TempDir m_dir;

@@ -9,8 +9,8 @@ namespace {
 class MainWindow : public frmMain
 {
 public:
-    MainWindow(LanguageManager* manager, const wxString& settingsPath)
-        : frmMain(nullptr, nullptr, manager, settingsPath)
+    MainWindow(LanguageManager* manager, const Installation& installation)
+        : frmMain(nullptr, nullptr, manager, installation)
     {
     }
     using frmMain::m_busy;
@@ -50,7 +50,7 @@ protected:
     {
         m_manager = newManager();
         m_manager->loadLanguage();
-        m_window = new MainWindow(m_manager.get(), m_settingsPath);
+        m_window = new MainWindow(m_manager.get(), installation());
         m_window->Show();
         processPendingEvents();
     }
@@ -69,7 +69,6 @@ protected:
         return names;
     }
 
-    wxString m_settingsPath = settingsPath();
     std::unique_ptr<LanguageManager> m_manager;
     MainWindow* m_window = nullptr;
     wxCommandEvent m_languageMenu{wxEVT_COMMAND_MENU_SELECTED, 1000};

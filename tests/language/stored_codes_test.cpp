@@ -1,4 +1,4 @@
-#include "app/languageCodes.h"
+#include "language/languagecodes.h"
 
 #include <gtest/gtest.h>
 #include <wx/intl.h>

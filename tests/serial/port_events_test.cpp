@@ -1,7 +1,7 @@
 // Receive notification, draining, hang-ups and the trace.
 #include "tests/serial/porttest.h"
 
-#include "serial/drain.h"
+#include "serial/unsolicited.h"
 #include "serial/wirelog.h"
 #include "tests/support/tempdir.h"
 
@@ -74,7 +74,7 @@ TEST_F(NotifyingPortTest, DrainingTakesTheAnnouncedBytes)
     ASSERT_EQ(handler.seen().size(), 1u);
     wxCommEvent event(wxEVT_COMM_RECEIVE, 0);
     event.byteCount = handler.seen().front();
-    drainUnsolicited(port, event);
+    discardUnsolicited(port, event);
     EXPECT_FALSE(port.hasData());
 }
 
@@ -109,7 +109,7 @@ TEST_F(PortTest, DestroyingAnOpenPortInTheMiddleOfABurst)
 {
     // The watcher must be gone before the ring it writes into is released; the sanitizer
     // builds catch it if not.
-    auto doomed = std::make_unique<com_posix>(&handler);
+    auto doomed = std::make_unique<com_posix>(&handler, peer.names());
     ASSERT_TRUE(doomed->openPort(1, 2400, 8, 0, 0, 0));
     doomed->notifyOnReceive = 1;
     std::atomic<bool> sending{true};

@@ -1,7 +1,7 @@
 // Opening, closing, line settings and exclusive use.
 #include "tests/serial/porttest.h"
 
-#include "serial/exclusiveopen.h"
+#include "serial/exclusiveopen_posix.h"
 #include "serial/portstatus.h"
 
 #include <sys/file.h>
@@ -48,7 +48,7 @@ TEST_F(PortTest, OpensCloseAndReopens)
     uint8_t byte = 0;
     EXPECT_TRUE(port.readByte(byte, 1000));
     EXPECT_EQ(byte, 0x41);
-    com_posix other(nullptr);
+    com_posix other(nullptr, peer.names());
     EXPECT_TRUE(port.closePort());
     EXPECT_TRUE(other.openPort(1, 2400, 8, 0, 0, 0)) << "closing released the device";
 }
@@ -186,7 +186,7 @@ bool markedExclusive(const wxString& device)
 TEST_F(PortTest, AHeldPortCannotBeOpenedAgain)
 {
     ASSERT_TRUE(openApplicationLink());
-    com_posix second(nullptr);
+    com_posix second(nullptr, peer.names());
     EXPECT_FALSE(second.portExists(1));
     EXPECT_FALSE(second.openPort(1, 2400, 8, 0, 0, 0));
     EXPECT_FALSE(second.isOpen());

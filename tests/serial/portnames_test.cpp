@@ -19,8 +19,8 @@ TEST(PortNames, DefaultTable)
         {13, "/dev/ttyACM0"}, {16, "/dev/ttyACM3"}, {17, "/dev/ttyS4"},  {255, "/dev/ttyS242"},
     };
     for (const auto& row : table)
-        EXPECT_EQ(devicePathForPort(row.port, "/nonexistent"), row.device) << int(row.port);
-    EXPECT_EQ(devicePathForPort(0, "/nonexistent"), "");
+        EXPECT_EQ(PortNames("/nonexistent").devicePath(row.port), row.device) << int(row.port);
+    EXPECT_EQ(PortNames("/nonexistent").devicePath(0), "");
 }
 
 TEST(PortNames, AnEntryInThePortsFolderWins)
@@ -30,14 +30,11 @@ TEST(PortNames, AnEntryInThePortsFolderWins)
     symlink("/dev/null", folder.file("ports/com5").fn_str());
     symlink("/dev/gone", folder.file("ports/com6").fn_str());
 
-    EXPECT_EQ(devicePathForPort(5, folder.path()), folder.file("ports/com5"));
-    EXPECT_EQ(devicePathForPort(6, folder.path()), folder.file("ports/com6"))
+    const PortNames names(folder.file("ports"));
+    EXPECT_EQ(names.devicePath(5), folder.file("ports/com5"));
+    EXPECT_EQ(names.devicePath(6), folder.file("ports/com6"))
         << "a link that points nowhere still names the device the technician meant";
-    EXPECT_EQ(devicePathForPort(7, folder.path()), "/dev/ttyUSB2");
-
-    setProgramFolder(folder.path());
-    EXPECT_EQ(devicePathForPort(5), folder.file("ports/com5"));
-    setProgramFolder(wxString());
+    EXPECT_EQ(names.devicePath(7), "/dev/ttyUSB2");
 }
 
 } // namespace

@@ -55,13 +55,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(peer.ok());
-        setProgramFolder(peer.folder());
     }
-    void TearDown() override { setProgramFolder(wxString()); }
 
     bool openApplicationLink() { return port.openPort(peer.port(), 2400, 8, 0, 0, 0); }
 
     PtyPeer peer;
     EventRecorder handler;
-    com_posix port{&handler};
+    com_posix port{&handler, peer.names()};
 };

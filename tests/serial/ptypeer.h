@@ -3,6 +3,7 @@
 // linked as ports/com<N> of a private program folder, so the port is reached by number
 // exactly as a technician's adapter would be.
 
+#include "serial/portnames.h"
 #include "tests/support/tempdir.h"
 
 #include <wx/filename.h>
@@ -37,6 +38,8 @@ public:
     bool ok() const { return m_master >= 0 && !m_slave.empty(); }
     uint8_t port() const { return m_port; }
     const wxString& folder() const { return m_folder.path(); }
+    // The names under which port() reaches the slave.
+    PortNames names() const { return PortNames(m_folder.file("ports")); }
     const wxString& slave() const { return m_slave; }
     int master() const { return m_master; }
 

@@ -1,5 +1,5 @@
 // The application firmware at 2400 bit/s, driven over the pseudo-terminal.
-#include "SimFixture.h"
+#include "simfixture.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,5 +1,5 @@
 // The bootloader at 38400 bit/s, driven over the pseudo-terminal.
-#include "SimFixture.h"
+#include "simfixture.h"
 
 #include "sim/conventions.h"
 

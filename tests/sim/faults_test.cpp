@@ -1,5 +1,5 @@
 // Every fault the card can commit, checked byte for byte over the pseudo-terminal.
-#include "SimFixture.h"
+#include "simfixture.h"
 
 #include "sim/conventions.h"
 #include "tests/support/rowname.h"

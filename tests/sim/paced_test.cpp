@@ -1,6 +1,6 @@
 // Real timing: the card is never faster than the line and its own work allow. Only lower
 // bounds are checked, so a busy machine cannot make these fail.
-#include "SimFixture.h"
+#include "simfixture.h"
 
 #include <chrono>
 

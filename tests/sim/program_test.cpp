@@ -1,5 +1,5 @@
 // The varnocfg-sim program as a technician or the demo script runs it.
-#include "SimFixture.h"
+#include "simfixture.h"
 
 #include <csignal>
 #include <cstdio>

@@ -132,15 +132,15 @@ protected:
     {
         wxLogNull quiet;   // the steps' reports repeat what the outcome says
         RecordingObserver observer;
-        EXPECT_EQ(updateFirmware([](uint8_t) { return std::make_unique<com_posix>(nullptr); }, *m_header, observer,
+        EXPECT_EQ(updateFirmware([this](uint8_t) { return std::make_unique<com_posix>(nullptr, m_ports->names()); }, *m_header, observer,
                                  {1, 1}),
                   c.outcome);
-        EXPECT_TRUE(com_posix(nullptr).openPort(1, 38400, 8, 0, 0, 0)) << "the update closes the port";
+        EXPECT_TRUE(com_posix(nullptr, m_ports->names()).openPort(1, 38400, 8, 0, 0, 0)) << "the update closes the port";
     }
 
     void read(const Case& c, size_t k)
     {
-        com_posix port(nullptr);
+        com_posix port(nullptr, m_ports->names());
         ASSERT_TRUE(port.openPort(1, 2400, 8, 0, 0, 0));
         CollectingSink sink;
         EXPECT_EQ(readWorkshopFields(port, sink), !c.failsAtField);
@@ -153,7 +153,7 @@ protected:
 
     void write(const Case& c, size_t k)
     {
-        com_posix port(nullptr);
+        com_posix port(nullptr, m_ports->names());
         ASSERT_TRUE(port.openPort(1, 2400, 8, 0, 0, 0));
         WorkshopValues values;
         std::array<std::string, kWorkshopFieldCount> sent;

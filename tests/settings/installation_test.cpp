@@ -1,0 +1,75 @@
+#include "settings/installation.h"
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include <unistd.h>
+
+namespace {
+
+struct CwdGuard
+{
+    wxString saved = wxFileName::GetCwd();
+    ~CwdGuard() { wxFileName::SetCwd(saved); }
+};
+
+wxString executableFolder()
+{
+    char target[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", target, sizeof target - 1);
+    return length > 0 ? wxFileName(wxString(target, static_cast<size_t>(length))).GetPath() : wxString();
+}
+
+}  // namespace
+
+// A shell that starts the program through PATH passes the bare name: the working folder
+// is then anything at all, and the program lies where the executable does.
+TEST(InstallationOfStart, ABareNameMeansTheFolderOfTheRunningExecutable)
+{
+    TempDir dir;
+    wxFileName::Mkdir(dir.file("bin"));
+    const wxString saved = wxFileName::GetCwd();
+    wxFileName::SetCwd(dir.path());
+
+    const struct
+    {
+        const char* firstArgument;
+        wxString folder;
+    } cases[] = {
+        {"varnocfg", executableFolder()},
+        {"", executableFolder()},
+        {"./varnocfg", dir.path()},
+        {"bin/varnocfg", dir.file("bin")},
+        {"/opt/tester/varnocfg", "/opt/tester"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(installationOfStart(c.firstArgument, "varnocfg").programFolder, c.folder) << c.firstArgument;
+    wxFileName::SetCwd(saved);
+}
+
+TEST(ProgramFolder, ResolvesRelativeStartPathsAgainstTheWorkingDirectory)
+{
+    TempDir dir;
+    wxFileName::Mkdir(dir.file("bin/sub"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    CwdGuard cwd;
+    wxFileName::SetCwd(dir.file("bin/sub"));
+
+    EXPECT_EQ(programFolderFromArgument("../varnocfg"), dir.file("bin"));
+    EXPECT_EQ(programFolderFromArgument("./varnocfg"), dir.file("bin/sub"));
+    EXPECT_EQ(programFolderFromArgument("varnocfg"), dir.file("bin/sub"));
+    EXPECT_EQ(programFolderFromArgument(dir.file("bin/varnocfg")), dir.file("bin"));
+    EXPECT_EQ(programFolderFromArgument(""), dir.file("bin/sub"));
+}
+
+TEST(ProgramFolder, ExpandsTheHomeFolder)
+{
+    const wxString home = wxFileName::GetHomeDir();
+    EXPECT_EQ(programFolderFromArgument("~/tools/varnocfg"), home + "/tools");
+}
+
+TEST(SettingsPath, IsNamedAfterTheExecutable)
+{
+    EXPECT_EQ(installationIn("/opt/tester", "varnocfg").settingsPath, "/opt/tester/varnocfg.ini");
+    EXPECT_EQ(installationIn("/opt/tester", "workshop-tool").settingsPath, "/opt/tester/workshop-tool.ini");
+}
