@@ -8,6 +8,19 @@
 
 #include <wx/string.h>
 
+// What an update found out beyond its outcome.
+struct UpdateFacts
+{
+    // The card confirmed the written image: its CRC check answered 'Y'. Every other
+    // success stands on acknowledged blocks alone.
+    bool verified = false;
+    // As the bootloader told them ("1.0.4", "1E 97 05"); empty when not learnt.
+    wxString bootVersion;
+    wxString signature;
+    // For a failure, what went wrong in one line, translated; empty on success.
+    wxString problem;
+};
+
 class FirmwareObserver
 {
 public:
@@ -24,4 +37,6 @@ public:
     virtual ProgressGauge& gauge() = 0;
     // Between steps: let the display catch up with what was reported.
     virtual void dispatch() = 0;
+    // Once, when an update on a bootloader that answered ends, whatever the end.
+    virtual void updateEnded(const UpdateFacts& facts) { static_cast<void>(facts); }
 };

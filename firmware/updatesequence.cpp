@@ -65,6 +65,7 @@ private:
     bool program(AVRBootloader& bootloader);
     // False when the bootloader found the CRC wrong; "not supported" counts as checked.
     bool writeAndCheckCrc(AVRBootloader& bootloader);
+    wxString versionText() const;
 
     SerialPort& m_port;
     uint8_t m_number;
@@ -73,7 +74,13 @@ private:
     FirmwareObserver& m_observer;
     const CancelFlag* m_cancel;
     uint8_t m_version[3] = {kUnknownVersion, kUnknownVersion, kUnknownVersion};
+    UpdateFacts m_facts;
 };
+
+wxString UpdateRun::versionText() const
+{
+    return wxString::Format("%c.%c.%c", wxUniChar(m_version[0]), wxUniChar(m_version[1]), wxUniChar(m_version[2]));
+}
 
 wxString UpdateRun::withVersion(const wxString& format) const
 {
@@ -98,7 +105,8 @@ UpdateOutcome UpdateRun::run()
         AVRBootloader bootloader(&m_port);
         bootloader.setPageSize(pageSize);
         bootloader.stopBlocksWhen(m_cancel);
-        bootloader.readVersion(m_version[0], m_version[1], m_version[2]);
+        if (bootloader.readVersion(m_version[0], m_version[1], m_version[2]))
+            m_facts.bootVersion = versionText();
         if (!checkSignature(bootloader))
             outcome = UpdateOutcome::IncompatibleDevice;
         else if (cancelRequested(m_cancel))
@@ -125,6 +133,7 @@ UpdateOutcome UpdateRun::run()
         }
     }
     m_port.closePort();
+    m_observer.updateEnded(m_facts);
     return outcome;
 }
 
@@ -201,6 +210,7 @@ bool UpdateRun::writeAndCheckCrc(AVRBootloader& bootloader)
     m_observer.status(checking);
     const uint8_t verdict = bootloader.checkApplicationCRC();
     if (verdict == 'Y') {
+        m_facts.verified = true;
         replaceAndReport(_("Checking application section CRC: OK!"));
         return true;
     }
