@@ -171,9 +171,9 @@ private:
             return fail(escape, _("a broken escape inside a string"));
         if (static_cast<unsigned char>(m_text[stop]) < 0x20)
             return fail(stop, _("a control character inside a string"));
-        // The library also refuses what the check of the whole text let through: a surrogate
-        // or a code point above U+10FFFF written out in UTF-8's form. It stops inside the
-        // sequence; the message names the sequence's first byte.
+        // The library also refuses forms that the check of the whole text lets through and
+        // UTF-8 forbids: a surrogate, a code point above U+10FFFF, an overlong form. It stops
+        // inside the sequence; the message names the sequence's first byte.
         while ((static_cast<unsigned char>(m_text[stop]) & 0xC0) == 0x80)
             --stop;
         return fail(stop, notUtf8());
