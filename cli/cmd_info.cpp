@@ -40,15 +40,12 @@ int runInfo(CliContext& context, const std::vector<wxString>& arguments)
     const bool loaded = result == FirmwareLoadResult::Loaded;
 
     if (json) {
-        JsonWriter out;
-        out.beginObject().key("file").value(path).key("loaded").value(loaded);
-        writeLogJson(out, printer);
-        out.key("header");
-        if (loaded)
-            writeHeaderJson(out, *header, image.size());
-        else
-            out.null();
-        printText(out.endObject().text());
+        Json report;
+        report["file"] = path;
+        report["loaded"] = loaded;
+        addLogJson(report, printer);
+        report["header"] = loaded ? headerJson(*header, image.size()) : Json();
+        printText(jsonText(report));
     } else if (loaded) {
         printText("\n" + headerText(*header, image.size()));
     }

@@ -234,10 +234,10 @@ int runPack(CliContext& context, const std::vector<wxString>& arguments)
 
     const FirmwareHeader header(file.data());
     if (context.options.json) {
-        JsonWriter out;
-        out.beginObject().key("file").value(request.output).key("header");
-        writeHeaderJson(out, header, file.size());
-        printText(out.endObject().text());
+        Json json;
+        json["file"] = request.output;
+        json["header"] = headerJson(header, file.size());
+        printText(jsonText(json));
     } else {
         printText(wxString::Format(_("Wrote %s"), request.output) + "\n\n" + headerText(header, file.size()));
     }

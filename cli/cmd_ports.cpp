@@ -113,32 +113,26 @@ bool fromPortsFolder(const wxString& device, const wxString& portsFolder)
 
 void printJson(const std::vector<Listed>& listed, int hidden)
 {
-    JsonWriter json;
-    json.beginObject().key("ports").beginArray();
+    Json ports = Json::array();
     for (const Listed& entry : listed) {
-        json.beginObject().key("port");
-        if (entry.number != 0)
-            json.value(static_cast<long long>(entry.number));
-        else
-            json.null();
-        json.key("name").value(entry.name);
-        json.key("device").value(entry.status.device);
-        json.key("linkTarget").value(entry.status.linkTarget);
-        json.key("description").value(entry.status.description);
-        json.key("usable").value(entry.status.state == PortState::usable);
-        json.key("state").value(stateName(entry.status.state));
-        json.key("reason").value(portExplanation(entry.status));
-        json.key("processes").beginArray();
+        Json processes = Json::array();
         for (const DeviceUser& user : entry.status.users)
-            json.beginObject().key("pid").value(static_cast<long long>(user.pid))
-                .key("program").value(user.program).endObject();
-        json.endArray();
+            processes.push_back({{"pid", user.pid}, {"program", user.program}});
+        Json port;
+        port["port"] = entry.number != 0 ? Json(entry.number) : Json();
+        port["name"] = entry.name;
+        port["device"] = entry.status.device;
+        port["linkTarget"] = entry.status.linkTarget;
+        port["description"] = entry.status.description;
+        port["usable"] = entry.status.state == PortState::usable;
+        port["state"] = stateName(entry.status.state);
+        port["reason"] = portExplanation(entry.status);
+        port["processes"] = std::move(processes);
         if (entry.status.state == PortState::permissionDenied)
-            json.key("group").value(entry.status.group);
-        json.endObject();
+            port["group"] = entry.status.group;
+        ports.push_back(std::move(port));
     }
-    json.endArray().key("hidden").value(static_cast<long long>(hidden)).endObject();
-    printText(json.text());
+    printText(jsonText({{"ports", std::move(ports)}, {"hidden", hidden}}));
 }
 
 void printTable(const std::vector<Listed>& listed, int hidden)

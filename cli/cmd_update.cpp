@@ -106,11 +106,11 @@ FirmwarePrinter::Mode printerMode(bool json)
 
 void printJson(const FirmwarePrinter& printer, UpdateOutcome outcome)
 {
-    JsonWriter out;
-    out.beginObject().key("outcome").value(outcomeName(outcome));
-    writeLogJson(out, printer);
-    out.key("port").value(printer.bootloaderPort());
-    printText(out.endObject().text());
+    Json json;
+    json["outcome"] = outcomeName(outcome);
+    addLogJson(json, printer);
+    json["port"] = printer.bootloaderPort();
+    printText(jsonText(json));
 }
 
 // update --all: one scan of COM1 to COM16, then every card that answered at once.
@@ -123,7 +123,7 @@ int updateEveryBootloader(const CliContext& context, const FirmwareHeader& heade
     const PortFactory makePort = tracedPorts(context, true);
     std::vector<FoundBootloader> found = findBootloaders(makePort);
     if (found.empty()) {
-        printText(json ? wxString("{\"cards\":[]}\n") : _("No supported boot found!") + "\n");
+        printText(json ? jsonText({{"cards", Json::array()}}) : _("No supported boot found!") + "\n");
         return exitCommunication;
     }
     std::vector<wxString> names;
@@ -189,10 +189,10 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
     const FirmwareLoadResult loaded = loadFirmwareFile(path, stream, image, header, loading);
     if (loaded != FirmwareLoadResult::Loaded) {
         if (json) {
-            JsonWriter out;
-            out.beginObject().key("outcome").value("file-refused");
-            writeLogJson(out, loading);
-            printText(out.endObject().text());
+            Json refused;
+            refused["outcome"] = "file-refused";
+            addLogJson(refused, loading);
+            printText(jsonText(refused));
         } else {
             for (const wxString& line : loading.lines())
                 printText(line + "\n");

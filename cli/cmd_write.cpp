@@ -154,21 +154,19 @@ std::vector<wxString> fieldsBefore(const WorkshopValues& values, size_t end)
 
 void printJson(const WorkshopValues& values, size_t written, const std::vector<Difference>* differences)
 {
-    JsonWriter json;
-    json.beginObject().key("written").beginArray();
-    for (const wxString& name : fieldsBefore(values, written))
-        json.value(name);
-    json.endArray();
+    Json json;
+    json["written"] = fieldsBefore(values, written);
     if (written < kWorkshopFieldCount)
-        json.key(interrupted() ? "notSent" : "notAcknowledged").value(workshopFieldName(written));
+        json[interrupted() ? "notSent" : "notAcknowledged"] = workshopFieldName(written);
     if (differences) {
-        json.key("differences").beginArray();
+        Json listed = Json::array();
         for (const Difference& difference : *differences)
-            json.beginObject().key("field").value(workshopFieldName(difference.index))
-                .key("written").value(difference.written).key("card").value(difference.held).endObject();
-        json.endArray();
+            listed.push_back({{"field", workshopFieldName(difference.index)},
+                              {"written", difference.written},
+                              {"card", difference.held}});
+        json["differences"] = std::move(listed);
     }
-    printText(json.endObject().text());
+    printText(jsonText(json));
 }
 
 wxString interruptedWriteReport(const WorkshopValues& values, size_t firstNotSent)

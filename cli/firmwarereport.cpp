@@ -1,7 +1,6 @@
 #include "cli/firmwarereport.h"
 
 #include "cli/firmwareprinter.h"
-#include "cli/json.h"
 #include "firmware/firmwareheader.h"
 
 #include <wx/intl.h>
@@ -40,24 +39,22 @@ wxString headerText(const FirmwareHeader& header, size_t fileLength)
     return text;
 }
 
-void writeHeaderJson(JsonWriter& out, const FirmwareHeader& header, size_t fileLength)
+Json headerJson(const FirmwareHeader& header, size_t fileLength)
 {
-    out.beginObject()
-        .key("description").value(header.description())
-        .key("headerVersion").value(static_cast<long long>(header.headerVersion()))
-        .key("deviceSignature").value(hexBytes(header.deviceSignature(), 3))
-        .key("imageOffset").value(static_cast<long long>(header.imageOffset()))
-        .key("imageSize").value(static_cast<long long>(header.imageSize()))
-        .key("pageSize").value(static_cast<long long>(header.pageSize()))
-        .key("applicationCRC").value(hexBytes(header.applicationCRC(), 3))
-        .key("fileSize").value(static_cast<long long>(fileLength))
-        .endObject();
+    Json json;
+    json["description"] = header.description();
+    json["headerVersion"] = header.headerVersion();
+    json["deviceSignature"] = hexBytes(header.deviceSignature(), 3);
+    json["imageOffset"] = header.imageOffset();
+    json["imageSize"] = header.imageSize();
+    json["pageSize"] = header.pageSize();
+    json["applicationCRC"] = hexBytes(header.applicationCRC(), 3);
+    json["fileSize"] = fileLength;
+    return json;
 }
 
-void writeLogJson(JsonWriter& out, const FirmwarePrinter& printer)
+void addLogJson(Json& object, const FirmwarePrinter& printer)
 {
-    out.key("log").beginArray();
-    for (const wxString& line : printer.lines())
-        out.value(line);
-    out.endArray().key("status").value(printer.statusText());
+    object["log"] = printer.lines();
+    object["status"] = printer.statusText();
 }

@@ -1,123 +1,19 @@
 #include "cli/json.h"
 
-namespace {
-
-wxString quoted(const wxString& text)
+wxString jsonText(const Json& document)
 {
-    wxString out = "\"";
-    for (const wxUniChar c : text) {
-        switch (c.GetValue()) {
-        case '"': out << "\\\""; break;
-        case '\\': out << "\\\\"; break;
-        case '\n': out << "\\n"; break;
-        case '\r': out << "\\r"; break;
-        case '\t': out << "\\t"; break;
-        default:
-            if (c.GetValue() < 0x20)
-                out << wxString::Format("\\u%04x", static_cast<unsigned>(c.GetValue()));
-            else
-                out << c;
-        }
+    // A text that is no UTF-8 (a Windows file name holding half a surrogate pair) gets a
+    // replacement character rather than ending the program with an exception.
+    std::string text = document.dump(-1, ' ', false, Json::error_handler_t::replace);
+    // The library writes backspace and form feed as \b and \f; the output has always given
+    // them as \u0008 and \u000c, as every other control character, and saved outputs and
+    // the scripts that compare them stay valid. Outside strings the text holds no backslash,
+    // and inside one each begins an escape of two characters or more.
+    for (size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 2)) {
+        if (text[at + 1] == 'b')
+            text.replace(at, 2, "\\u0008");
+        else if (text[at + 1] == 'f')
+            text.replace(at, 2, "\\u000c");
     }
-    return out << "\"";
-}
-
-} // namespace
-
-void JsonWriter::separate()
-{
-    if (m_afterKey) {
-        m_afterKey = false;
-        return;
-    }
-    if (!m_first.empty()) {
-        if (!m_first.back())
-            m_text << ',';
-        m_first.back() = false;
-    }
-}
-
-void JsonWriter::open(char bracket)
-{
-    separate();
-    m_text << bracket;
-    m_first.push_back(true);
-}
-
-void JsonWriter::close(char bracket)
-{
-    m_text << bracket;
-    m_first.pop_back();
-}
-
-JsonWriter& JsonWriter::beginObject()
-{
-    open('{');
-    return *this;
-}
-
-JsonWriter& JsonWriter::endObject()
-{
-    close('}');
-    return *this;
-}
-
-JsonWriter& JsonWriter::beginArray()
-{
-    open('[');
-    return *this;
-}
-
-JsonWriter& JsonWriter::endArray()
-{
-    close(']');
-    return *this;
-}
-
-JsonWriter& JsonWriter::key(const char* name)
-{
-    separate();
-    m_text << quoted(name) << ':';
-    m_afterKey = true;
-    return *this;
-}
-
-JsonWriter& JsonWriter::value(const wxString& text)
-{
-    separate();
-    m_text << quoted(text);
-    return *this;
-}
-
-JsonWriter& JsonWriter::value(const char* text)
-{
-    return value(wxString(text));
-}
-
-JsonWriter& JsonWriter::value(long long number)
-{
-    separate();
-    m_text << wxString::Format("%lld", number);
-    return *this;
-}
-
-JsonWriter& JsonWriter::value(bool flag)
-{
-    separate();
-    m_text << (flag ? "true" : "false");
-    return *this;
-}
-
-JsonWriter& JsonWriter::null()
-{
-    separate();
-    m_text << "null";
-    return *this;
-}
-
-JsonWriter& JsonWriter::document(const wxString& json)
-{
-    separate();
-    m_text << wxString(json).Trim();
-    return *this;
+    return wxString::FromUTF8(text + "\n");
 }

@@ -1,37 +1,24 @@
 #pragma once
-// A small JSON writer for the --json output: objects, arrays, strings, numbers, booleans
-// and null, written in order, commas and escapes taken care of.
+// The --json output, built with nlohmann-json: ordered_json keeps the members in the order
+// they are set, which is the order the output documents them in.
 
+#include <nlohmann/json.hpp>
 #include <wx/string.h>
 
-#include <vector>
+using Json = nlohmann::ordered_json;
 
-class JsonWriter
+// A wxString is a JSON string of its UTF-8.
+namespace nlohmann {
+template <>
+struct adl_serializer<wxString>
 {
-public:
-    JsonWriter& beginObject();
-    JsonWriter& endObject();
-    JsonWriter& beginArray();
-    JsonWriter& endArray();
-    // The name of the next member of the current object.
-    JsonWriter& key(const char* name);
-    JsonWriter& value(const wxString& text);
-    JsonWriter& value(const char* text);
-    JsonWriter& value(long long number);
-    JsonWriter& value(bool flag);
-    JsonWriter& null();
-    // A value that is already a JSON document (another writer's text).
-    JsonWriter& document(const wxString& json);
-
-    // The document with a final newline.
-    wxString text() const { return m_text + "\n"; }
-
-private:
-    void separate();
-    void open(char bracket);
-    void close(char bracket);
-
-    wxString m_text;
-    std::vector<bool> m_first; // per open container: nothing written in it yet
-    bool m_afterKey = false;
+    template <typename BasicJson>
+    static void to_json(BasicJson& json, const wxString& text)
+    {
+        json = text.utf8_string();
+    }
 };
+} // namespace nlohmann
+
+// The document on one line, without spaces, and a final newline.
+wxString jsonText(const Json& document);

@@ -40,23 +40,20 @@ void printSummary(const std::vector<Card>& cards)
 
 void printJson(const std::vector<Card>& cards)
 {
-    JsonWriter json;
-    json.beginObject().key("cards").beginArray();
+    Json listed = Json::array();
     for (const Card& card : cards) {
-        json.beginObject().key("port").value(card.output->port());
-        json.key("result").value(card.exitCode == exitSuccess ? "ok" : "failed");
-        json.key("exitCode").value(static_cast<long long>(card.exitCode));
+        Json entry;
+        entry["port"] = card.output->port();
+        entry["result"] = card.exitCode == exitSuccess ? "ok" : "failed";
+        entry["exitCode"] = card.exitCode;
         if (card.exitCode != exitSuccess)
-            json.key("problem").value(card.output->problem());
+            entry["problem"] = card.output->problem();
+        // A job with --json prints one document, which this one takes in as it is.
         const wxString output = card.output->kept();
-        json.key("output");
-        if (wxString(output).Trim().empty())
-            json.null();
-        else
-            json.document(output);
-        json.endObject();
+        entry["output"] = wxString(output).Trim().empty() ? Json() : Json::parse(output.utf8_string());
+        listed.push_back(std::move(entry));
     }
-    printText(json.endArray().endObject().text());
+    printText(jsonText({{"cards", std::move(listed)}}));
 }
 
 } // namespace

@@ -94,6 +94,7 @@ TEST_F(WorkshopCliTest, ReadShowsControlCharactersOfTheCardSpeltOut)
     Fields hostile = kOld;
     // 0x81 is one of the bytes code page 1252 leaves as a C1 control.
     hostile[0] = "\x1B]0;owned\x07\x1B[2J\x81" "31m";
+    hostile[1] = "\x08\x0C\x7F";
     addCard(1, hostile);
     const CliRun text = run({"read"});
     EXPECT_EQ(text.exitCode, 0) << text.err;
@@ -102,6 +103,8 @@ TEST_F(WorkshopCliTest, ReadShowsControlCharactersOfTheCardSpeltOut)
 
     const CliRun json = run({"read", "--json"});
     EXPECT_TRUE(json.out.Contains("\"name\":\"\\u001b]0;owned\\u0007\\u001b[2J")) << json.out;
+    // Backspace and form feed as every other control character; DEL is no control character in JSON.
+    EXPECT_TRUE(json.out.Contains("\"address1\":\"\\u0008\\u000c\x7F\"")) << json.out;
 }
 
 // 2 MiB of settings would take seconds to parse at every access: the defaults (COM1) serve.
@@ -185,6 +188,8 @@ TEST_F(WorkshopCliTest, ABadValueOrFileIsRefusedBeforeAnythingIsSent)
         {{"write", "--from", missing}, "", 5, "missing.json: No such file or directory"},
         {{"write", "--from", "data.json"}, "", 5, "data.json: empty"},
         {{"write", "--from", "data.json"}, "\xFF\xFE{}", 5, "data.json: not UTF-8 text"},
+        // A surrogate in UTF-8's form: CESU-8, not UTF-8.
+        {{"write", "--from", "data.json"}, "{\"fields\":{\"name\":\"\xED\xA0\x80\"}}", 5, "column 20: not UTF-8 text"},
         {{"write", "--from", "data.json"}, "[\"name\"]", 5, "data.json: line 1, column 1: expected \"{\""},
         {{"write", "--from", "data.json"}, "{\"fields\":{\"name\":\"A\"", 5, "line 1, column 22: expected \"}\""},
         {{"write", "--from", "data.json"}, "{\"fields\":{\"name\":1}}", 5, "column 19: expected a string"},
