@@ -14,13 +14,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace {
-
-constexpr int interByteTimeout = 20;
-constexpr uint32_t writeTimeout = 1000;
-
-} // namespace
-
 com_posix::~com_posix()
 {
     closePort();
@@ -81,7 +74,7 @@ bool com_posix::writeBytes(const uint8_t* data, int32_t length)
         return length == 0;
     if (!isOpen())
         return false;
-    const Deadline deadline(writeTimeout);
+    const Deadline deadline(writeTimeFor(length, m_baudRate));
     int32_t written = 0;
     while (written < length) {
         const ssize_t n = write(portHandle, data + written, static_cast<size_t>(length - written));
@@ -145,21 +138,14 @@ bool com_posix::closePort()
     return released;
 }
 
-void com_posix::completeRead(uint32_t byteCount)
-{
-    notifyCompletedRead(notifyWindow, notifyOnReceive, byteCount);
-}
-
 void com_posix::receiveWatcher(int device, int stop)
 {
     pollfd watched[2] = {{stop, POLLIN, 0}, {device, POLLIN, 0}};
     uint8_t chunk[ReceiveRing::size];
-    uint32_t requested = 0; // what the read in progress may take before it completes
-    uint32_t received = 0;  // what it has taken from the device
-    uint32_t delivered = 0; // what of that went into the ring
 
     for (;;) {
-        const int ready = poll(watched, 2, received > 0 ? interByteTimeout : -1);
+        const uint32_t wait = untilQuiet();
+        const int ready = poll(watched, 2, wait == noReadPending ? -1 : static_cast<int>(wait));
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -167,26 +153,15 @@ void com_posix::receiveWatcher(int device, int stop)
         }
         if (watched[0].revents != 0)
             return;
-        if (ready == 0) {
-            completeRead(delivered);
-            received = delivered = 0;
+        if (ready == 0)
             continue;
-        }
         const short events = watched[1].revents;
         if (events & POLLIN) {
-            if (received == 0)
-                requested = ReceiveRing::size - rx.writeIndex();
+            const uint32_t room = roomLeft();
             const uint32_t generation = rx.generation();
-            const ssize_t n = read(device, chunk, requested - received);
+            const ssize_t n = read(device, chunk, room);
             if (n > 0) {
-                if (trace)
-                    trace->received(chunk, static_cast<size_t>(n));
-                received += static_cast<uint32_t>(n);
-                delivered += rx.store(chunk, static_cast<uint32_t>(n), generation);
-                if (received >= requested) {
-                    completeRead(delivered);
-                    received = delivered = 0;
-                }
+                keep(chunk, static_cast<uint32_t>(n), generation);
                 continue;
             }
             if (n < 0 && (errno == EAGAIN || errno == EINTR) && !(events & (POLLHUP | POLLERR)))
@@ -196,8 +171,7 @@ void com_posix::receiveWatcher(int device, int stop)
         }
         // Hung up: a readable device that delivers nothing, or an error. Stop listening
         // to it, or poll would report it again at once and spin.
-        completeRead(delivered);
-        received = delivered = 0;
+        endRead();
         watched[1].fd = -1;
         rx.setHungUp(true);
         if (trace)

@@ -37,7 +37,6 @@ public:
 
 private:
     void receiveWatcher(int device, int stop);
-    void completeRead(uint32_t byteCount);
     bool writeFailed(const wxString& what);
 
     std::thread watcherThread;

@@ -1,7 +1,6 @@
 #include "serial/com_win32.h"
 
 #include "serial/ringports.h"
-#include "serial/ticks.h"
 #include "serial/trace.h"
 
 #include <windows.h>
@@ -11,8 +10,6 @@
 
 namespace {
 
-constexpr DWORD interByteTimeout = 20;
-constexpr DWORD writeTimeout = 1000;
 // A driver whose waits keep ending at once with nothing to read must not spin the watcher.
 constexpr DWORD emptyCompletionPause = 5;
 constexpr DWORD settleTimeout = 1000;
@@ -27,10 +24,15 @@ struct EventWait
     // events (Wine on a pseudo-terminal ends every event wait at once with an empty mask).
     OVERLAPPED firstRead{};
     uint8_t firstByte = 0;
+    // The read of what the queue holds, and the bytes it brings.
+    OVERLAPPED queueRead{};
+    uint8_t chunk[ReceiveRing::size] = {};
 };
 
 // How a read of the first byte ended.
 enum class FirstByte { ended, quiet, stopped, failed, unsettled };
+// How a read of the bytes the queue reported ended.
+enum class QueueRead { ended, stopped, failed, unsettled };
 
 HANDLE handleOf(int portHandle)
 {
@@ -95,15 +97,49 @@ FirstByte readFirstByte(HANDLE device, HANDLE stop, HANDLE readDone, EventWait& 
     return woke == WAIT_OBJECT_0 ? FirstByte::stopped : FirstByte::quiet;
 }
 
+// Reads what the driver's queue was just reported to hold. That read ends at once, unless a
+// purge emptied the queue in between (every field exchange purges, and a late reply of an
+// earlier try may arrive just then): it would then wait for its whole total time-out. Such a
+// read is cancelled after settleTimeout and the watcher goes on listening; only an error of
+// the device itself ends it. A purge that aborts the read is no error either.
+QueueRead readQueue(HANDLE device, HANDLE stop, HANDLE readDone, EventWait& waiting, DWORD want,
+                    DWORD& got)
+{
+    OVERLAPPED& reading = waiting.queueRead;
+    reading = OVERLAPPED{};
+    reading.hEvent = readDone;
+    ResetEvent(readDone);
+    got = 0;
+    if (ReadFile(device, waiting.chunk, want, &got, &reading))
+        return QueueRead::ended;
+    if (GetLastError() != ERROR_IO_PENDING)
+        return QueueRead::failed;
+    const HANDLE events[2] = {stop, readDone};
+    const DWORD woke = WaitForMultipleObjects(2, events, FALSE, settleTimeout);
+    if (woke == WAIT_OBJECT_0 + 1) {
+        if (GetOverlappedResult(device, &reading, &got, FALSE))
+            return QueueRead::ended;
+        const DWORD error = GetLastError();
+        return error == ERROR_OPERATION_ABORTED || error == ERROR_SEM_TIMEOUT || error == ERROR_TIMEOUT
+                   ? QueueRead::ended
+                   : QueueRead::failed;
+    }
+    if (woke != WAIT_OBJECT_0 && woke != WAIT_TIMEOUT)
+        return QueueRead::failed;
+    if (!cancelAndSettle(device, reading, got))
+        return QueueRead::unsettled;
+    return woke == WAIT_OBJECT_0 ? QueueRead::stopped : QueueRead::ended;
+}
+
 bool configure(HANDLE device, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
                uint8_t stopBits, uint8_t flowControl)
 {
     COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = interByteTimeout;
+    timeouts.ReadIntervalTimeout = readGap;
     timeouts.ReadTotalTimeoutMultiplier = 250;
     timeouts.ReadTotalTimeoutConstant = 1000;
     timeouts.WriteTotalTimeoutMultiplier = 250;
-    timeouts.WriteTotalTimeoutConstant = 1000;
+    timeouts.WriteTotalTimeoutConstant = writeWait;
     SetCommTimeouts(device, &timeouts);
 
     DCB dcb{};
@@ -192,6 +228,7 @@ bool com_win32::openDevice(const wxString& name, uint32_t baudRate, uint8_t data
         portHandle = -1;
         return false;
     }
+    m_baudRate = baudRate;
     if (trace)
         trace->note(openingNote(name, baudRate, dataBits, parity, stopBits));
     return true;
@@ -216,7 +253,7 @@ bool com_win32::writeBytes(const uint8_t* data, int32_t length)
     bool completed = WriteFile(device, record.bytes.data(), static_cast<DWORD>(length), &written,
                                &record.overlapped);
     if (!completed && GetLastError() == ERROR_IO_PENDING) {
-        if (WaitForSingleObject(done, writeTimeout) == WAIT_OBJECT_0) {
+        if (WaitForSingleObject(done, writeTimeFor(length, m_baudRate)) == WAIT_OBJECT_0) {
             completed = GetOverlappedResult(device, &record.overlapped, &written, FALSE);
         } else {
             // Nothing of a write reported as failed may trail after the next exchange's
@@ -267,11 +304,6 @@ bool com_win32::closePort()
     return released;
 }
 
-void com_win32::completeRead(uint32_t byteCount)
-{
-    notifyCompletedRead(notifyWindow, notifyOnReceive, byteCount);
-}
-
 unsigned long __stdcall com_win32::watcherEntry(void* self)
 {
     static_cast<com_win32*>(self)->receiveWatcher();
@@ -287,29 +319,11 @@ void com_win32::receiveWatcher()
     auto* waiting = new EventWait;
     waiting->overlapped.hEvent = commSignal;
     bool pending = false;   // a WaitCommEvent is outstanding
-    uint8_t chunk[ReceiveRing::size];
-    uint32_t requested = 0; // what the read in progress may take before it completes
-    uint32_t received = 0;  // what it has taken from the driver
-    uint32_t delivered = 0; // what of that went into the ring
-    uint32_t lastByteAt = 0;
     bool stopped = false;
     bool settled = true;    // no operation of the watcher's is left in the driver's hands
-    const auto keep = [&](const uint8_t* bytes, DWORD n, uint32_t generation) {
-        if (trace)
-            trace->received(bytes, n);
-        received += n;
-        delivered += rx.store(bytes, n, generation);
-        lastByteAt = tickCount();
-        if (received >= requested) {
-            completeRead(delivered);
-            received = delivered = 0;
-        }
-    };
     // The driver ended its event wait with nothing to report: wait for the first byte by
     // reading it instead, for at most waitFor.
     const auto waitByReading = [&](DWORD waitFor) {
-        if (received == 0)
-            requested = ReceiveRing::size - rx.writeIndex();
         DWORD got = 0;
         const FirstByte ended = readFirstByte(device, stop, readDone, *waiting, waitFor, got);
         // The generation of the byte's arrival, not of the read's start: this read waits
@@ -352,39 +366,20 @@ void com_win32::receiveWatcher()
         if (!ClearCommError(device, &errors, &status))
             break;
         if (status.cbInQue > 0) {
-            if (received == 0)
-                requested = ReceiveRing::size - rx.writeIndex();
-            const DWORD want = std::min<DWORD>(status.cbInQue, requested - received);
+            const DWORD want = std::min<DWORD>(status.cbInQue, roomLeft());
             const uint32_t generation = rx.generation();
-            OVERLAPPED reading{};
-            reading.hEvent = readDone;
-            ResetEvent(readDone);
-            DWORD n = 0;
-            if (!ReadFile(device, chunk, want, &n, &reading)) {
-                // The bytes are in the queue, so the read ends at once; a purge aborts it.
-                // Anything else means the device is gone.
-                if (GetLastError() != ERROR_IO_PENDING
-                    || WaitForSingleObject(readDone, settleTimeout) != WAIT_OBJECT_0
-                    || (!GetOverlappedResult(device, &reading, &n, FALSE)
-                        && GetLastError() != ERROR_OPERATION_ABORTED))
-                    break;
-            }
-            if (n > 0)
-                keep(chunk, n, generation);
+            DWORD got = 0;
+            const QueueRead ended = readQueue(device, stop, readDone, *waiting, want, got);
+            if (got > 0)
+                keep(waiting->chunk, got, generation);
+            stopped = ended == QueueRead::stopped;
+            settled = ended != QueueRead::unsettled;
+            if (ended == QueueRead::failed || !settled)
+                break;
             continue;
         }
-        // A read completes once the line stayed quiet for the inter-byte time, counted from
-        // the last byte: wake-ups in between (Wine's empty completions) do not restart it.
-        DWORD waitFor = INFINITE;
-        if (received > 0) {
-            const uint32_t quiet = tickCount() - lastByteAt;
-            if (quiet >= interByteTimeout) {
-                completeRead(delivered);
-                received = delivered = 0;
-                continue;
-            }
-            waitFor = interByteTimeout - quiet;
-        }
+        const uint32_t quietFor = untilQuiet();
+        const DWORD waitFor = quietFor == noReadPending ? INFINITE : quietFor;
         if (completedNow) {
             if (waiting->mask == 0) {
                 eventWaits = false;
@@ -421,18 +416,18 @@ void com_win32::receiveWatcher()
     if (!stopped) {
         // The device is gone (or the wait itself failed): wake the readers; closePort ends
         // the rest.
-        completeRead(delivered);
+        endRead();
         rx.setHungUp(true);
         if (trace)
             trace->note("hang-up");
     }
-    // A wait that did not end keeps its record and its event: the driver may still write
-    // into the one and signal the other.
+    // A wait or read that did not end keeps its record and its events: the driver may still
+    // write into the one and signal the others.
     if (settled) {
         delete waiting;
         if (commSignal)
             CloseHandle(commSignal);
+        if (readDone)
+            CloseHandle(readDone);
     }
-    if (readDone)
-        CloseHandle(readDone);
 }

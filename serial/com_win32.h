@@ -37,7 +37,6 @@ private:
     // (HandleToLong: Windows handles carry 32 significant bits, also on 64-bit systems).
     static unsigned long __stdcall watcherEntry(void* self);
     void receiveWatcher();
-    void completeRead(uint32_t byteCount);
 
     // The overlapped write, its event and a copy of the bytes it sends, on the heap: a write
     // whose cancel the driver ignores is left to the driver, record and bytes, and the next
@@ -49,4 +48,5 @@ private:
     void* watcherThread = nullptr;
     void* stopEvent = nullptr;
     WriteRecord* writing = nullptr;
+    uint32_t m_baudRate = 0;
 };

@@ -55,7 +55,8 @@ public:
     // time is tested first, so time-out 0 stores nothing. Answers the number stored.
     virtual uint16_t readBytes(uint8_t* destination, uint16_t capacity, uint16_t count,
                                uint32_t timeout) = 0;
-    // The whole block within 1000 ms, or false. Length 0 is true without any I/O.
+    // The whole block within 1000 ms plus the time its bytes need on the line at the port's
+    // speed (ten bits a byte), or false. Length 0 is true without any I/O.
     virtual bool writeBytes(const uint8_t* data, int32_t length) = 0;
     virtual bool writeByte(uint8_t byte) = 0;
     // STX, the data, ETX, always all three; the result is that of the ETX write.

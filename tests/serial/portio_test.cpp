@@ -156,16 +156,20 @@ TEST_F(OpenPortTest, WritesReachTheLine)
     EXPECT_FALSE(port.writeByte(0x0A));
 }
 
-TEST_F(OpenPortTest, AWriteTheLineCannotTakeFailsAfterOneSecond)
+TEST_F(OpenPortTest, AWriteTheLineCannotTakeFailsOnceItsTimeIsUp)
 {
-    // Nobody reads the far end, so the driver's queue fills and stays full.
-    const std::vector<uint8_t> block = pattern(1 << 20);
+    // Nobody reads the far end, so the driver's queue fills and stays full. A fast line
+    // keeps the wait short: one second plus what the block needs on the line.
+    port.closePort();
+    ASSERT_TRUE(port.openPort(peer.port(), 921600, 8, 0, 0, 0));
+    const std::vector<uint8_t> block = pattern(96 * 1024);
+    const double allowed = writeTimeFor(static_cast<int32_t>(block.size()), 921600);
     const double start = clockMs(CLOCK_MONOTONIC);
     const double cpuStart = clockMs(CLOCK_PROCESS_CPUTIME_ID);
     EXPECT_FALSE(port.writeBytes(block.data(), static_cast<int32_t>(block.size())));
     const double wall = clockMs(CLOCK_MONOTONIC) - start;
-    EXPECT_GE(wall, 999.0);
-    EXPECT_LT(wall, 1500.0);
+    EXPECT_GE(wall, allowed - 1);
+    EXPECT_LT(wall, allowed + 500);
     EXPECT_LT(clockMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart, 100.0);
 
     peer.receive(50);
