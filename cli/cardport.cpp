@@ -3,7 +3,7 @@
 #include "card/workshopdata.h"
 #include "card/workshoptexts.h"
 #include "cli/commands.h"
-#include "cli/exit_codes.h"
+#include "cli/exitcodes.h"
 #include "cli/output.h"
 #include "settings/settingsfile.h"
 

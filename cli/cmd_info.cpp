@@ -1,6 +1,6 @@
 // varnocfg-cli info: a firmware file's checks, as the window's log shows them, and its header.
 #include "cli/commands.h"
-#include "cli/exit_codes.h"
+#include "cli/exitcodes.h"
 #include "cli/fileproblem.h"
 #include "cli/firmwareprinter.h"
 #include "cli/firmwarereport.h"

@@ -2,7 +2,7 @@
 // Intel HEX, for firmware engineers. The image is padded to whole 16-byte lines with 0xFF
 // (erased flash) and the application CRC is computed by the card's rule.
 #include "cli/commands.h"
-#include "cli/exit_codes.h"
+#include "cli/exitcodes.h"
 #include "cli/fileproblem.h"
 #include "cli/firmwarereport.h"
 #include "cli/help.h"

@@ -1,6 +1,6 @@
 // varnocfg-cli ports: which COM numbers lead to a device, and why a port cannot be used.
 #include "cli/commands.h"
-#include "cli/exit_codes.h"
+#include "cli/exitcodes.h"
 #include "cli/help.h"
 #include "cli/json.h"
 #include "cli/output.h"

@@ -4,7 +4,7 @@
 #include "card/workshoptexts.h"
 #include "cli/cardport.h"
 #include "cli/commands.h"
-#include "cli/exit_codes.h"
+#include "cli/exitcodes.h"
 #include "cli/help.h"
 #include "cli/interrupt.h"
 #include "cli/output.h"

@@ -3,7 +3,7 @@
 #include "cli/cardoutput.h"
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "cli/exit_codes.h"
+#include "cli/exitcodes.h"
 #include "cli/fileproblem.h"
 #include "cli/firmwareprinter.h"
 #include "cli/firmwarereport.h"

@@ -6,7 +6,7 @@
 #include "cli/cardoutput.h"
 #include "cli/cardport.h"
 #include "cli/commands.h"
-#include "cli/exit_codes.h"
+#include "cli/exitcodes.h"
 #include "cli/fieldassignment.h"
 #include "cli/help.h"
 #include "cli/interrupt.h"

@@ -1,7 +1,7 @@
 #include "cli/help.h"
 
 #include "cli/commands.h"
-#include "cli/exit_codes.h"
+#include "cli/exitcodes.h"
 
 #include <wx/intl.h>
 

@@ -1,7 +1,7 @@
 #include "cli/interrupt.h"
 
 #include "card/cancellation.h"
-#include "cli/exit_codes.h"
+#include "cli/exitcodes.h"
 #include "cli/output.h"
 
 #include <wx/intl.h>

@@ -2,7 +2,7 @@
 // Ctrl-C, SIGTERM and a standard output that cannot be written end a run in order: the
 // card and bootloader loops see the cancel flag at their next exchange boundary, the
 // command closes its port and says what was done, and the program ends with the code a
-// shell expects of the signal (see exit_codes.h). A second Ctrl-C or SIGTERM ends the program at once.
+// shell expects of the signal (see exitcodes.h). A second Ctrl-C or SIGTERM ends the program at once.
 
 #include <wx/string.h>
 

@@ -1,6 +1,6 @@
 // varnocfg-cli: the jobs of the desktop program for scripts and production lines.
 #include "cli/commands.h"
-#include "cli/exit_codes.h"
+#include "cli/exitcodes.h"
 #include "cli/help.h"
 #include "cli/interrupt.h"
 #include "cli/language.h"

@@ -1,7 +1,7 @@
 #include "cli/tracefile.h"
 
 #include "cli/commands.h"
-#include "cli/exit_codes.h"
+#include "cli/exitcodes.h"
 #include "cli/output.h"
 #include "cli/platformfiles.h"
 #include "serial/wirelog.h"

@@ -2,7 +2,7 @@
 // card linked as COM3.
 #include "card/cardprotocol.h"
 #include "tests/firmware/updatefixture.h"
-#include "tests/gui/main_window_fixture.h"
+#include "tests/gui/mainwindowfixture.h"
 #include "tests/support/realinput.h"
 
 #include <wx/ffile.h>

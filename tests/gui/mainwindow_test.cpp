@@ -1,4 +1,4 @@
-#include "tests/gui/main_window_fixture.h"
+#include "tests/gui/mainwindowfixture.h"
 
 #include <wx/log.h>
 #include <wx/menu.h>

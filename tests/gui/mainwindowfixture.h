@@ -4,7 +4,7 @@
 #include "gui/frmMain.h"
 #include "settings/installation.h"
 #include "tests/serial/ptypeer.h"
-#include "tests/support/gui_support.h"
+#include "tests/support/guisupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

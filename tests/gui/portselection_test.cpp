@@ -1,6 +1,6 @@
 #include "gui/dlgSetupCOMClass.h"
 #include <sys/file.h>
-#include "tests/gui/main_window_fixture.h"
+#include "tests/gui/mainwindowfixture.h"
 
 #include <wx/choice.h>
 #include <wx/fileconf.h>

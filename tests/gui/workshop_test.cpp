@@ -1,5 +1,5 @@
 #include "tests/card/cardpeer.h"
-#include "tests/gui/main_window_fixture.h"
+#include "tests/gui/mainwindowfixture.h"
 #include "tests/support/realinput.h"
 
 #include <wx/fileconf.h>

@@ -1,5 +1,5 @@
-#include "tests/language/language_fixture.h"
-#include "tests/support/gui_support.h"
+#include "tests/language/languagefixture.h"
+#include "tests/support/guisupport.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>

@@ -1,6 +1,6 @@
 #include "gui/frmMain.h"
-#include "tests/language/language_fixture.h"
-#include "tests/support/gui_support.h"
+#include "tests/language/languagefixture.h"
+#include "tests/support/guisupport.h"
 
 #include <wx/intl.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/gui_support.h"
+#include "tests/support/guisupport.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>
