@@ -105,19 +105,59 @@ void CardOutput::print(const wxString& text)
 
 void CardOutput::error(const wxString& message)
 {
+    wxString prefix = "varnocfg-cli: ";
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_lastError = oneLine(message);
+        if (!m_alone)
+            prefix += m_port + ": ";
     }
     wxString lines;
     for (const wxString& line : wxSplit(message, '\n', '\0'))
-        lines += "varnocfg-cli: " + m_port + ": " + line + "\n";
+        lines += prefix + line + "\n";
     screen().line(stderr, lines);
+}
+
+wxString CardOutput::port() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_port;
+}
+
+wxString CardOutput::device() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_device;
+}
+
+void CardOutput::setPort(const wxString& port, const wxString& device)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_port = port;
+    m_device = device;
+}
+
+void CardOutput::setVerified(bool verified)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_verified = verified;
+}
+
+std::optional<bool> CardOutput::verified() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_verified;
+}
+
+void CardOutput::setProblem(const wxString& problem)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_problem = oneLine(problem);
 }
 
 void CardOutput::progress(const wxString& bar)
 {
-    screen().progress(m_port, bar);
+    screen().progress(port(), bar);
 }
 
 wxString CardOutput::kept() const
@@ -129,7 +169,7 @@ wxString CardOutput::kept() const
 wxString CardOutput::problem() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    return !m_lastError.empty() ? m_lastError : m_lastLine;
+    return !m_problem.empty() ? m_problem : !m_lastError.empty() ? m_lastError : m_lastLine;
 }
 
 CardOutput* currentCardOutput()
