@@ -105,16 +105,19 @@ void CardOutput::print(const wxString& text)
 
 void CardOutput::error(const wxString& message)
 {
-    wxString prefix = "varnocfg-cli: ";
+    wxString port;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_lastError = oneLine(message);
-        if (!m_alone)
-            prefix += m_port + ": ";
+        port = m_port;
+    }
+    if (m_alone) {
+        screen().line(stderr, "varnocfg-cli: " + message + "\n");
+        return;
     }
     wxString lines;
     for (const wxString& line : wxSplit(message, '\n', '\0'))
-        lines += prefix + line + "\n";
+        lines += "varnocfg-cli: " + port + ": " + line + "\n";
     screen().line(stderr, lines);
 }
 

@@ -117,7 +117,7 @@ void printJson(const FirmwarePrinter& printer, UpdateOutcome outcome)
     addLogJson(json, printer);
     json["port"] = printer.bootloaderPort();
     json["verified"] = outcome == UpdateOutcome::Updated && facts.verified;
-    json["eraseConfirmed"] = printer.facts() ? Json(facts.eraseConfirmed) : Json();
+    json["eraseConfirmed"] = facts.eraseConfirmed ? Json(*facts.eraseConfirmed) : Json();
     json["bootVersion"] = textOrNull(facts.bootVersion);
     json["signature"] = textOrNull(facts.signature);
     printText(jsonText(json));

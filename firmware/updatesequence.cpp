@@ -237,7 +237,7 @@ bool UpdateRun::program(AVRBootloader& bootloader)
     // The client answers true whatever the bootloader said; the erase goes on regardless,
     // but an old image under the new blocks is said here, and only a CRC check can clear it.
     m_facts.eraseConfirmed = bootloader.lastAnswer() == AckAnswer::Acknowledged;
-    if (!m_facts.eraseConfirmed)
+    if (!*m_facts.eraseConfirmed)
         logAndReport(_("The card did not confirm the erase."));
     m_observer.dispatch();
 

@@ -122,7 +122,7 @@ TEST_F(UpdateTest, ProgramsTheImageFoundOnCom3AndTheCardRunsIt)
     const std::vector<std::string>& history = observer.statusHistory;
     EXPECT_NE(std::find(history.begin(), history.end(), "Found 'VRNBOOT' version 1.0.2 on COM3!"), history.end());
     EXPECT_TRUE(observer.facts.verified);
-    EXPECT_TRUE(observer.facts.eraseConfirmed);
+    EXPECT_EQ(observer.facts.eraseConfirmed, true);
     EXPECT_EQ(str(observer.facts.bootVersion), "1.0.2");
     EXPECT_EQ(str(observer.facts.signature), "1E 97 05");
     EXPECT_EQ(str(observer.facts.problem), "");
