@@ -152,9 +152,10 @@ int finishCard(const FirmwarePrinter& printer, UpdateOutcome outcome, int exitCo
     } else {
         problem = facts.problem;
     }
-    // An interrupted run has said what was done already.
-    if (outcome != UpdateOutcome::Interrupted)
-        reportError(problem);
+    // An interrupted run has said what was done already, in words that stay its problem.
+    if (outcome == UpdateOutcome::Interrupted)
+        return exitCode;
+    reportError(problem);
     if (card)
         card->setProblem(problem);
     return exitCode;

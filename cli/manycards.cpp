@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
+#include "cli/interrupt.h"
 #include "cli/json.h"
 #include "cli/output.h"
 
@@ -138,6 +139,12 @@ int runCards(const std::vector<CardPort>& ports, bool json, const std::function<
     for (std::thread& thread : threads)
         thread.join();
     showCardProgress(false);
+    // A card the interruption stopped ends as the program does.
+    if (interrupted()) {
+        for (Card& card : cards)
+            if (card.exitCode != exitSuccess)
+                card.exitCode = interruptedExitCode();
+    }
 
     if (json)
         printJson(cards);
