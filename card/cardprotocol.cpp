@@ -1,5 +1,6 @@
 #include "card/cardprotocol.h"
 
+#include "card/cardtext.h"
 #include "card/wirecharset.h"
 #include "serial/serialport.h"
 #include "serial/ticks.h"
@@ -32,8 +33,9 @@ void sendFrame(SerialPort& port, const std::vector<uint8_t>& payload)
 std::vector<uint8_t> valueToWire(const wxString& text)
 {
     std::vector<uint8_t> bytes;
-    bytes.reserve(text.length());
-    for (const wxUniChar c : text) {
+    const wxString composed = composedText(text);
+    bytes.reserve(composed.length());
+    for (const wxUniChar c : composed) {
         uint8_t byte = 0;
         if (!charToWire(c.GetValue(), byte) || byte == STX || byte == ETX)
             byte = '?';
@@ -82,18 +84,23 @@ bool readCardField(SerialPort& port, const std::string& code, wxString& text, ui
     return false;
 }
 
-bool writeCardField(SerialPort& port, const std::string& code, const wxString& text)
+bool writeCardField(SerialPort& port, const std::string& code, const wxString& text, FieldWriteAnswer* answer)
 {
     std::vector<uint8_t> payload = commandPayload(code, 'W');
     const std::vector<uint8_t> value = valueToWire(text);
     payload.insert(payload.end(), value.begin(), value.end());
-    for (int attempt = 0; attempt < kWriteSendings; ++attempt) {
+    FieldWriteAnswer last = FieldWriteAnswer::Silent;
+    for (int attempt = 0; attempt < kWriteSendings && last != FieldWriteAnswer::Acknowledged; ++attempt) {
         sendFrame(port, payload);
         // Only the first byte counts; the next sending's purge drops whatever followed it.
-        if (port.waitForData(kAckTimeout) && port.takeByte() == ACK)
-            return true;
+        if (!port.waitForData(kAckTimeout))
+            last = FieldWriteAnswer::Silent;
+        else
+            last = port.takeByte() == ACK ? FieldWriteAnswer::Acknowledged : FieldWriteAnswer::Refused;
     }
-    return false;
+    if (answer)
+        *answer = last;
+    return last == FieldWriteAnswer::Acknowledged;
 }
 
 std::string getCardId(SerialPort* port)

@@ -33,11 +33,20 @@ bool receiveFrame(SerialPort& port, wxString& text, uint32_t timeout);
 bool readCardField(SerialPort& port, const std::string& code, wxString& text, uint32_t timeout,
                    int tries);
 
+// How the card answered the last sending of a field write.
+enum class FieldWriteAnswer
+{
+    Acknowledged,
+    Refused, // another byte than ACK (the card's NAK: a value it does not take)
+    Silent,
+};
+
 // Sends the write command with the value up to three times, each time waiting up to
 // 1000 ms for ACK as the first byte of the answer. Sends even on a closed port (and then
 // fails after the three waits). The caller switches notifyOnReceive off and on around a
-// series of writes.
-bool writeCardField(SerialPort& port, const std::string& code, const wxString& text);
+// series of writes. `answer`, when given, tells how the last sending was answered.
+bool writeCardField(SerialPort& port, const std::string& code, const wxString& text,
+                    FieldWriteAnswer* answer = nullptr);
 
 // The identification's limits. Each byte of the reply may take up to kIdByteTimeout; the
 // whole reply must come within kIdDeadline, measured from the request, and hold at most
@@ -53,7 +62,8 @@ constexpr size_t kIdReplyLimit = 16;
 // notifyOnReceive is restored afterwards.
 std::string getCardId(SerialPort* port);
 
-// One byte per character, so the length on the wire is always the character count.
-// Characters the 8-bit set cannot hold, and STX and ETX, which would break the frame,
-// go out as '?'.
+// One byte per character of the composed text (cardtext.h), so the length on the wire is
+// always the composed character count. Characters the 8-bit set cannot hold, and STX and
+// ETX, which would break the frame, go out as '?': callers refuse such text before it
+// gets here (charactersCardCannotHold).
 std::vector<uint8_t> valueToWire(const wxString& text);

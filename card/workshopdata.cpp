@@ -48,16 +48,19 @@ bool readWorkshopFields(SerialPort& port, WorkshopReadSink& sink, const CancelFl
 }
 
 bool writeWorkshopFields(SerialPort& port, const WorkshopValues& values, size_t& failedAt,
-                         const CancelFlag* cancel)
+                         const CancelFlag* cancel, bool* refused)
 {
     port.notifyOnReceive = 0;
     bool written = true;
+    FieldWriteAnswer answer = FieldWriteAnswer::Acknowledged;
     for (size_t i = 0; i < kWorkshopFieldCount && written; ++i) {
-        if (values[i] && (cancelRequested(cancel) || !writeCardField(port, workshopFieldCode(i), *values[i]))) {
+        if (values[i] && (cancelRequested(cancel) || !writeCardField(port, workshopFieldCode(i), *values[i], &answer))) {
             failedAt = i;
             written = false;
         }
     }
+    if (refused)
+        *refused = !written && answer == FieldWriteAnswer::Refused;
     port.notifyOnReceive = 1;
     return written;
 }

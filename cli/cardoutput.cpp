@@ -105,19 +105,62 @@ void CardOutput::print(const wxString& text)
 
 void CardOutput::error(const wxString& message)
 {
+    wxString port;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_lastError = oneLine(message);
+        port = m_port;
+    }
+    if (m_alone) {
+        screen().line(stderr, "varnocfg-cli: " + message + "\n");
+        return;
     }
     wxString lines;
     for (const wxString& line : wxSplit(message, '\n', '\0'))
-        lines += "varnocfg-cli: " + m_port + ": " + line + "\n";
+        lines += "varnocfg-cli: " + port + ": " + line + "\n";
     screen().line(stderr, lines);
+}
+
+wxString CardOutput::port() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_port;
+}
+
+wxString CardOutput::device() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_device;
+}
+
+void CardOutput::setPort(const wxString& port, const wxString& device)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_port = port;
+    m_device = device;
+}
+
+void CardOutput::setVerified(bool verified)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_verified = verified;
+}
+
+std::optional<bool> CardOutput::verified() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_verified;
+}
+
+void CardOutput::setProblem(const wxString& problem)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_problem = oneLine(problem);
 }
 
 void CardOutput::progress(const wxString& bar)
 {
-    screen().progress(m_port, bar);
+    screen().progress(port(), bar);
 }
 
 wxString CardOutput::kept() const
@@ -129,7 +172,7 @@ wxString CardOutput::kept() const
 wxString CardOutput::problem() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    return !m_lastError.empty() ? m_lastError : m_lastLine;
+    return !m_problem.empty() ? m_problem : !m_lastError.empty() ? m_lastError : m_lastLine;
 }
 
 CardOutput* currentCardOutput()

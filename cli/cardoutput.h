@@ -5,24 +5,44 @@
 // so that the cards' lines interleave but never mix. With --json the card's output is
 // kept for the one document printed at the end instead.
 //
+// A single card run with --json goes through here too, alone: its lines are kept the same
+// way, so that one card and many print the same document, and its error messages go out
+// as without a port list, unprefixed.
+//
 // On a terminal the cards' progress bars stand below the lines, one line per card, and
 // are redrawn in place.
 
 #include <wx/string.h>
 
 #include <mutex>
+#include <optional>
 
 class CardOutput
 {
 public:
-    CardOutput(const wxString& port, bool keepOutput) : m_port(port), m_keep(keepOutput) {}
+    CardOutput(const wxString& port, const wxString& device, bool keepOutput, bool alone = false)
+        : m_keep(keepOutput), m_alone(alone), m_port(port), m_device(device)
+    {
+    }
 
     void print(const wxString& text);
     void error(const wxString& message);
     // The card's progress line; shown on a terminal only.
     void progress(const wxString& bar);
 
-    const wxString& port() const { return m_port; }
+    // The port, and its device, once the job knows it: a single card without --port learns
+    // its port from the settings file or from the bootloader scan. Empty while unknown.
+    wxString port() const;
+    wxString device() const;
+    void setPort(const wxString& port, const wxString& device);
+    // The one card of a run without a port list.
+    bool alone() const { return m_alone; }
+    // Whether the card confirmed what the job did (an update's CRC check, a write's
+    // read-back); unset where the job asked for no such check.
+    void setVerified(bool verified);
+    std::optional<bool> verified() const;
+    // Why the job failed in the job's own words, in place of its last message.
+    void setProblem(const wxString& problem);
     // What the job printed, when kept (its JSON).
     wxString kept() const;
     // What best tells why the job failed: its last error message (on one line), or else
@@ -30,9 +50,13 @@ public:
     wxString problem() const;
 
 private:
-    const wxString m_port;
     const bool m_keep;
+    const bool m_alone;
     mutable std::mutex m_lock;
+    wxString m_port;
+    wxString m_device;
+    std::optional<bool> m_verified;
+    wxString m_problem;
     wxString m_partial;
     wxString m_kept;
     wxString m_lastLine;

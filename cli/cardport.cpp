@@ -2,6 +2,7 @@
 
 #include "card/workshopdata.h"
 #include "card/workshoptexts.h"
+#include "cli/cardoutput.h"
 #include "cli/commands.h"
 #include "cli/exitcodes.h"
 #include "cli/output.h"
@@ -28,9 +29,16 @@ PortChoice configuredPort(const Installation& installation)
 
 } // namespace
 
+PortChoice cardPortChoice(const CliContext& context)
+{
+    return context.options.port.given() ? context.options.port : configuredPort(context.installation);
+}
+
 int openCardPort(const CliContext& context, PlatformPort& port)
 {
-    const PortChoice chosen = context.options.port.given() ? context.options.port : configuredPort(context.installation);
+    const PortChoice chosen = cardPortChoice(context);
+    if (CardOutput* card = currentCardOutput())
+        card->setPort(chosen.name(), chosen.device(context.installation.portNames()));
     port.setTrace(context.trace);
     const bool open = chosen.path.empty()
                           ? port.openPort(chosen.number, kApplicationBaudRate, 8, 0, 0, 0)

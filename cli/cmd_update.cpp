@@ -104,17 +104,65 @@ FirmwarePrinter::Mode printerMode(bool json)
                                    : FirmwarePrinter::Mode::Lines;
 }
 
+Json textOrNull(const wxString& text)
+{
+    return text.empty() ? Json() : Json(text);
+}
+
 void printJson(const FirmwarePrinter& printer, UpdateOutcome outcome)
 {
+    const UpdateFacts facts = printer.facts().value_or(UpdateFacts());
     Json json;
     json["outcome"] = outcomeName(outcome);
     addLogJson(json, printer);
     json["port"] = printer.bootloaderPort();
+    json["verified"] = outcome == UpdateOutcome::Updated && facts.verified;
+    json["eraseConfirmed"] = facts.eraseConfirmed ? Json(*facts.eraseConfirmed) : Json();
+    json["bootVersion"] = textOrNull(facts.bootVersion);
+    json["signature"] = textOrNull(facts.signature);
     printText(jsonText(json));
 }
 
+// How one card's update ended, told to the user and to the card's entry of a run over
+// several cards; the exit code. A success the card did not confirm is a success unless
+// the line asked for confirmed ones only.
+int finishCard(const FirmwarePrinter& printer, UpdateOutcome outcome, int exitCode, bool requireVerified,
+               const PortNames& names)
+{
+    const UpdateFacts facts = printer.facts().value_or(UpdateFacts());
+    const bool verified = outcome == UpdateOutcome::Updated && facts.verified;
+    CardOutput* card = currentCardOutput();
+    if (card) {
+        card->setVerified(verified);
+        const wxString found = printer.bootloaderPort();
+        long number = 0;
+        // A scan found the port: until then the card had none to be named by.
+        if (card->port().empty() && found.Mid(3).ToLong(&number))
+            card->setPort(found, names.devicePath(static_cast<uint8_t>(number)));
+    }
+    wxString problem;
+    if (outcome == UpdateOutcome::Updated) {
+        if (verified || !requireVerified)
+            return exitCode;
+        problem = _("The card did not check the written image; --require-verified accepts only an update it "
+                    "confirmed.");
+        exitCode = exitVerification;
+    } else if (outcome == UpdateOutcome::NoBootloader) {
+        problem = _("No supported boot found!");
+    } else {
+        problem = facts.problem;
+    }
+    // An interrupted run has said what was done already, in words that stay its problem.
+    if (outcome == UpdateOutcome::Interrupted)
+        return exitCode;
+    reportError(problem);
+    if (card)
+        card->setProblem(problem);
+    return exitCode;
+}
+
 // update --all: one scan of COM1 to COM16, then every card that answered at once.
-int updateEveryBootloader(const CliContext& context, const FirmwareHeader& header)
+int updateEveryBootloader(const CliContext& context, const FirmwareHeader& header, bool requireVerified)
 {
     const bool json = context.options.json;
     if (!json)
@@ -126,17 +174,20 @@ int updateEveryBootloader(const CliContext& context, const FirmwareHeader& heade
         printText(json ? jsonText({{"cards", Json::array()}}) : _("No supported boot found!") + "\n");
         return exitCommunication;
     }
-    std::vector<wxString> names;
+    std::vector<CardPort> names;
     for (const FoundBootloader& card : found)
-        names.push_back(wxString::Format("COM%d", int(card.number)));
-    return runCards(names, json, [&found, &header, &context, json](size_t k) {
+        names.emplace_back(wxString::Format("COM%d", int(card.number)),
+                           context.installation.portNames().devicePath(card.number));
+    return runCards(names, json, [&found, &header, &context, json, requireVerified](size_t k) {
         FirmwarePrinter printer(printerMode(json));
         printer.setImage(header.imageSize(), header.pageSize());
         const UpdateOutcome outcome = updateFoundBootloader(found[k], header, printer, &interruption());
         printer.finish();
         if (json)
             printJson(printer, outcome);
-        return exitCodeOf(outcome, {found[k].number, found[k].number}, false, context.installation.portNames());
+        const PortNames portNames = context.installation.portNames();
+        return finishCard(printer, outcome, exitCodeOf(outcome, {found[k].number, found[k].number}, false, portNames),
+                          requireVerified, portNames);
     });
 }
 
@@ -145,10 +196,15 @@ int updateEveryBootloader(const CliContext& context, const FirmwareHeader& heade
 int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
 {
     std::vector<wxString> files = arguments;
-    const auto allOption = std::find(files.begin(), files.end(), wxString("--all"));
-    const bool all = allOption != files.end();
-    if (all)
-        files.erase(allOption);
+    const auto option = [&files](const char* name) {
+        const auto place = std::find(files.begin(), files.end(), wxString(name));
+        if (place == files.end())
+            return false;
+        files.erase(place);
+        return true;
+    };
+    const bool all = option("--all");
+    const bool requireVerified = option("--require-verified");
     if (files.size() != 1 || files[0].StartsWith("-")) {
         reportError(_("update: give one firmware file.") + " " + helpHint());
         return exitUsage;
@@ -199,6 +255,8 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
         }
         if (loaded == FirmwareLoadResult::NoFile)
             reportError(notAFileMessage(path));
+        else if (CardOutput* card = currentCardOutput(); card && !loading.lines().empty())
+            card->setProblem(loading.lines().back());
         return exitFile;
     }
 
@@ -211,7 +269,7 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
         }
     }
     if (all)
-        return updateEveryBootloader(context, *header);
+        return updateEveryBootloader(context, *header, requireVerified);
 
     FirmwarePrinter printer(printerMode(json));
     printer.setImage(header->imageSize(), header->pageSize());
@@ -228,5 +286,9 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
     }
     if (json)
         printJson(printer, outcome);
-    return exitCodeOf(outcome, ports, chosen.given(), context.installation.portNames());
+    const int exitCode = exitCodeOf(outcome, ports, chosen.given(), context.installation.portNames());
+    // A port that cannot be opened has been explained already.
+    if (exitCode == exitPort)
+        return exitCode;
+    return finishCard(printer, outcome, exitCode, requireVerified, context.installation.portNames());
 }

@@ -1,6 +1,7 @@
 // varnocfg-cli write: the named workshop fields onto the card, as the window's "Write to
 // board" writes them, from FIELD=VALUE arguments or from what "read --json" printed.
 #include "card/cardprotocol.h"
+#include "card/cardtext.h"
 #include "card/workshopdata.h"
 #include "card/workshoptexts.h"
 #include "cli/cardoutput.h"
@@ -108,20 +109,85 @@ bool readDataFile(const wxString& path, std::string& text, wxString& problem)
     return read;
 }
 
-// The file's fields under the arguments': a FIELD=VALUE on the command line wins.
-bool loadFromFile(const wxString& path, WorkshopValues& values, wxString& error)
+wxString fileName(const wxString& path)
+{
+    return path == "-" ? _("standard input") : path;
+}
+
+// The file's fields under the arguments': a FIELD=VALUE on the command line wins. A cards'
+// document gives the fields of the card read on this port, or of its only card when the
+// write goes to one port. exitSuccess, or the exit code after telling the user: a port the
+// document has no card for is a usage error, a file that cannot be read or is no card's
+// data a file error.
+int loadFromFile(const wxString& path, const PortChoice& port, const wxString& device, bool orOnly,
+                 WorkshopValues& values)
 {
     std::string text;
     WorkshopValues fromFile;
     wxString problem;
-    if (!readDataFile(path, text, problem) || !readWorkshopJson(text, fromFile, problem)) {
-        error = (path == "-" ? _("standard input") : path) + ": " + problem;
-        return false;
+    if (!readDataFile(path, text, problem)) {
+        reportError(fileName(path) + ": " + problem);
+        return exitFile;
+    }
+    std::string card;
+    switch (pickCard(text, port.name(), device, orOnly, card, problem)) {
+    case CardPick::NoSuchCard:
+        return usage(fileName(path) + ": " + problem + ".");
+    case CardPick::NoData:
+        reportError(fileName(path) + ": " + problem);
+        return exitFile;
+    case CardPick::Picked:
+        text = card;
+        break;
+    case CardPick::NotCards:
+        break;
+    }
+    if (!readWorkshopJson(text, fromFile, problem)) {
+        reportError(fileName(path) + ": " + problem);
+        return exitFile;
     }
     for (size_t i = 0; i < kWorkshopFieldCount; ++i)
         if (!values[i])
             values[i] = fromFile[i];
+    return exitSuccess;
+}
+
+// Characters the card cannot hold would reach it as '?' and read back as what was sent:
+// refused, every one named, before anything is sent.
+bool cardHoldsValues(const WorkshopValues& values, wxString& error)
+{
+    for (size_t i = 0; i < kWorkshopFieldCount; ++i) {
+        if (!values[i])
+            continue;
+        const std::vector<wxString> refused = charactersCardCannotHold(*values[i]);
+        if (refused.empty())
+            continue;
+        wxString named;
+        for (const wxString& character : refused)
+            named << (named.empty() ? "" : " ") << "\"" << visibleText(character) << "\"";
+        error = wxString::Format(_("write: the card cannot hold these characters of %s: %s."),
+                                 workshopFieldName(i), named);
+        return false;
+    }
     return true;
+}
+
+// The values of a parsed request, checked; exitSuccess, or the exit code after telling the
+// user.
+int prepareValues(const CliContext& context, const PortChoice& port, bool orOnly, WriteRequest& request)
+{
+    wxString error;
+    if (!request.fromFile.empty()) {
+        const int loaded = loadFromFile(request.fromFile, port, port.device(context.installation.portNames()), orOnly,
+                                        request.values);
+        if (loaded != exitSuccess)
+            return loaded;
+    }
+    if (std::none_of(request.values.begin(), request.values.end(), [](const auto& value) { return value.has_value(); }))
+        return usage(_("write: give FIELD=VALUE for each field to write, or --from FILE."));
+    if (!cardHoldsValues(request.values, error))
+        return usage(error);
+    return exitSuccess;
 }
 
 // Reads each written field back; false when the card does not answer.
@@ -135,7 +201,8 @@ bool readBack(SerialPort& port, const WorkshopValues& values, std::vector<Differ
         wxString held;
         if (!readCardField(port, workshopFieldCode(i), held, kFieldReadTimeout, kFieldReadTries))
             return false;
-        // Compared as the wire carries them: a character the card cannot hold went out as '?'.
+        // Compared as the wire carries them: "è" typed as a letter and an accent went out as
+        // the one byte the card reads back as "è".
         if (valueToWire(held) != valueToWire(*values[i]))
             differences.push_back({i, *values[i], held});
     }
@@ -193,21 +260,40 @@ wxString differenceReport(const std::vector<Difference>& differences)
 
 } // namespace
 
+bool checkWriteCards(const CliContext& context, wxString& problem)
+{
+    WriteRequest request;
+    if (!parseArguments(context.options.arguments, request, problem))
+        return true;
+    if (request.fromFile.empty() || request.fromFile == "-")
+        return true;
+    std::string text;
+    if (!readDataFile(request.fromFile, text, problem))
+        return true;
+    for (const PortChoice& port : context.options.ports) {
+        std::string card;
+        if (pickCard(text, port.name(), port.device(context.installation.portNames()), false, card, problem)
+            == CardPick::NoSuchCard) {
+            problem = fileName(request.fromFile) + ": " + problem + ". " + helpHint();
+            return false;
+        }
+    }
+    return true;
+}
+
 int runWrite(CliContext& context, const std::vector<wxString>& arguments)
 {
     // Everything is checked before the port is opened: a mistake never leaves half a card written.
+    CardOutput* card = currentCardOutput();
+    const bool alone = !card || card->alone();
     WriteRequest request;
     wxString error;
     if (!parseArguments(arguments, request, error))
         return usage(error);
-    if (request.fromFile == "-" && currentCardOutput())
+    if (request.fromFile == "-" && !alone)
         return usage(_("write: with several ports, standard input cannot be read for each card; give --from a file."));
-    if (!request.fromFile.empty() && !loadFromFile(request.fromFile, request.values, error)) {
-        reportError(error);
-        return exitFile;
-    }
-    if (std::none_of(request.values.begin(), request.values.end(), [](const auto& value) { return value.has_value(); }))
-        return usage(_("write: give FIELD=VALUE for each field to write, or --from FILE."));
+    if (const int prepared = prepareValues(context, cardPortChoice(context), alone, request); prepared != exitSuccess)
+        return prepared;
     if (const int traced = startTrace(context, {request.fromFile}); traced != exitSuccess)
         return traced;
 
@@ -217,17 +303,24 @@ int runWrite(CliContext& context, const std::vector<wxString>& arguments)
 
     const bool json = context.options.json;
     size_t failedAt = kWorkshopFieldCount;
-    if (!writeWorkshopFields(port, request.values, failedAt, &interruption())) {
+    bool refused = false;
+    if (!writeWorkshopFields(port, request.values, failedAt, &interruption(), &refused)) {
         if (json)
             printJson(request.values, failedAt, nullptr);
         if (interrupted()) {
             reportInterruption(interruptedWriteReport(request.values, failedAt));
             return exitCommunication;
         }
-        reportError(writeFailedMessage() + "\n"
-                    + wxString::Format(_("%s was not acknowledged: the fields before it are on the card, "
-                                         "the rest were not sent."),
-                                       workshopFieldName(failedAt)));
+        // A card that answered NAK is powered and connected: it refused the value.
+        if (refused)
+            reportError(wxString::Format(_("The card refused %s (it answered NAK): the fields before it are on the "
+                                           "card, the rest were not sent."),
+                                         workshopFieldName(failedAt)));
+        else
+            reportError(writeFailedMessage() + "\n"
+                        + wxString::Format(_("%s was not acknowledged: the fields before it are on the card, "
+                                             "the rest were not sent."),
+                                           workshopFieldName(failedAt)));
         return exitCommunication;
     }
 
@@ -244,6 +337,8 @@ int runWrite(CliContext& context, const std::vector<wxString>& arguments)
         printJson(request.values, kWorkshopFieldCount, request.verify ? &differences : nullptr);
     else
         printText(writeSucceededMessage() + "\n");
+    if (card && request.verify)
+        card->setVerified(differences.empty());
     if (!differences.empty()) {
         reportError(differenceReport(differences));
         return exitVerification;

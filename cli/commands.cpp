@@ -35,7 +35,7 @@ const std::vector<Command>& commands()
                      "opened; 4 the card did not acknowledge a field (those before it were written)\n"
                      "or did not answer the read-back; 5 the --from file cannot be read or is not\n"
                      "that JSON; 6 --verify found a difference.\n"),
-         runWrite, true},
+         runWrite, true, checkWriteCards},
         {"info", "FILE.frw", wxTRANSLATE("checks a firmware file and shows its header"),
          wxTRANSLATE("Loads the firmware file as the window does and prints the same log lines:\n"
                      "the whole-file CRC, the header version and the structure. A file that\n"
@@ -43,16 +43,22 @@ const std::vector<Command>& commands()
                      "and application CRC. Ends with the file error code when the file cannot be\n"
                      "read or does not pass.\n"),
          runInfo},
-        {"update", "[--all] FILE.frw", wxTRANSLATE("programs a firmware file into the card through its bootloader"),
+        {"update", "[--all] [--require-verified] FILE.frw",
+         wxTRANSLATE("programs a firmware file into the card through its bootloader"),
          wxTRANSLATE("Loads the firmware file, then looks for the card's bootloader on COM1 to COM16\n"
                      "(with --port, on that port only), checks the device signature, erases and\n"
                      "programs the application section, and has the bootloader store and check\n"
                      "the application CRC. Prints the same log lines as the window; on a terminal a\n"
                      "progress bar shows the bytes written, the rate and the time left.\n"
+                     "An update is verified only when the card's CRC check confirmed the written\n"
+                     "image; a bootloader that cannot check it, or does not store the CRC, gives a\n"
+                     "success that is \"not verified\".\n"
+                     "  --all               every port of COM1 to COM16 where a bootloader answers\n"
+                     "  --require-verified  a success the card did not confirm ends with exit code 6\n"
                      "Exit codes: 3 the port given with --port cannot be opened; 4 no bootloader\n"
                      "answered, or it stopped answering; 5 the file is not valid; 6 the signature or\n"
-                     "the application CRC check failed.\n"),
-         runUpdate, true},
+                     "the application CRC check failed, or --require-verified and not verified.\n"),
+         runUpdate, true, nullptr, "--all"},
         {"pack", "--signature HEX --page-size N [--description TEXT] [--header-version N] [--format bin|hex] INPUT OUTPUT.frw",
          wxTRANSLATE("builds a firmware file from a raw binary or an Intel HEX image"),
          wxTRANSLATE("Builds a firmware file that this program accepts from an application image\n"

@@ -40,8 +40,14 @@ struct Command
     const char* summary;   // untranslated; looked up when printed
     const char* details;   // untranslated; the command's --help
     int (*run)(CliContext& context, const std::vector<wxString>& arguments);
-    // Runs on every port of a --port list at once (manycards.h).
+    // Runs on every port of a --port list at once, and with --json prints the cards'
+    // document also for one card (manycards.h).
     bool severalPorts = false;
+    // With several ports: checks once, before any card's job starts, what the cards need
+    // from the arguments; false with the problem, a usage error for every card.
+    bool (*checkCards)(const CliContext& context, wxString& problem) = nullptr;
+    // The argument with which the command finds and runs its cards itself (update --all).
+    const char* ownCardsArgument = nullptr;
 };
 
 const std::vector<Command>& commands();
@@ -49,6 +55,7 @@ const Command* findCommand(const wxString& name);
 
 int runRead(CliContext& context, const std::vector<wxString>& arguments);
 int runWrite(CliContext& context, const std::vector<wxString>& arguments);
+bool checkWriteCards(const CliContext& context, wxString& problem);
 int runPorts(CliContext& context, const std::vector<wxString>& arguments);
 int runInfo(CliContext& context, const std::vector<wxString>& arguments);
 int runUpdate(CliContext& context, const std::vector<wxString>& arguments);

@@ -34,8 +34,9 @@ inline constexpr ExitCodeMeaning exitCodeMeanings[] = {
     {exitCommunication, wxTRANSLATE("communication error: the card or its bootloader did not answer\n"
                                     "     as expected")},
     {exitFile, wxTRANSLATE("file error: a file could not be read or written, or is not valid")},
-    {exitVerification, wxTRANSLATE("verification error: a firmware, signature or CRC check failed, or\n"
-                                   "     the card holds other values than write --verify wrote")},
+    {exitVerification, wxTRANSLATE("verification error: a firmware, signature or CRC check failed, an\n"
+                                   "     update the card did not check with --require-verified, or the\n"
+                                   "     card holds other values than write --verify wrote")},
     {exitInterrupted, wxTRANSLATE("interrupted by Ctrl-C at the next step; the last line says what was done")},
     {exitOutputClosed, wxTRANSLATE("standard output cannot be written (a closed pipe, a full disk)")},
     {exitTerminated, wxTRANSLATE("stopped by SIGTERM at the next step; the last line says what was done")},

@@ -1,5 +1,7 @@
 #include "cli/fieldassignment.h"
 
+#include "card/cardtext.h"
+
 #include <wx/intl.h>
 
 bool parseFieldAssignment(const wxString& argument, WorkshopValues& values, wxString& error)
@@ -10,7 +12,8 @@ bool parseFieldAssignment(const wxString& argument, WorkshopValues& values, wxSt
         return false;
     }
     const wxString name = argument.Left(static_cast<size_t>(equals));
-    const wxString value = argument.Mid(static_cast<size_t>(equals) + 1);
+    // Counted as the card keeps it: "è" typed as a letter and an accent is one character.
+    const wxString value = composedText(argument.Mid(static_cast<size_t>(equals) + 1));
     const std::optional<size_t> index = workshopFieldIndex(std::string(name.utf8_str()));
     if (!index) {
         error = wxString::Format(_("Unknown field \"%s\": use name, address1 to address5, internet1 or internet2."),

@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
-// Sets the named field's value; false with a message for the user when the argument is
-// not FIELD=VALUE, names no field, or its value is longer than the card keeps.
+// Sets the named field's value, composed (cardtext.h); false with a message for the user
+// when the argument is not FIELD=VALUE, names no field, or its value is longer than the
+// card keeps. Characters the card cannot hold are left to the caller to refuse.
 bool parseFieldAssignment(const wxString& argument, WorkshopValues& values, wxString& error);

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class FirmwarePrinter : public FirmwareObserver, public ProgressGauge
@@ -34,6 +35,8 @@ public:
     const wxString& statusText() const { return m_status; }
     // Where the bootloader answered ("COM3"), empty when none did.
     const wxString& bootloaderPort() const { return m_port; }
+    // What the update learnt, once one on an answering bootloader has ended.
+    const std::optional<UpdateFacts>& facts() const { return m_facts; }
 
     void clearLog() override;
     void log(const wxString& line) override;
@@ -42,6 +45,7 @@ public:
     void portStatus(const wxString& text) override;
     ProgressGauge& gauge() override { return *this; }
     void dispatch() override {}
+    void updateEnded(const UpdateFacts& facts) override { m_facts = facts; }
 
     int value() const override { return m_value; }
     void setValue(int value) override;
@@ -57,6 +61,7 @@ private:
     size_t m_printed = 0; // lines printed in Lines mode
     wxString m_status;
     wxString m_port;
+    std::optional<UpdateFacts> m_facts;
     int m_value = 0;
     int m_range = 0;
     uint32_t m_imageSize = 0;

@@ -9,11 +9,11 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "settings/installation.h"
-#include "settings/installation.h"
 
 #include <wx/init.h>
 #include <wx/intl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -70,10 +70,15 @@ int main(int argc, char** argv)
 
     installInterruptHandlers();
     int result = exitSuccess;
+    const bool ownCards = command->ownCardsArgument
+                          && std::count(options.arguments.begin(), options.arguments.end(),
+                                        wxString(command->ownCardsArgument)) > 0;
     if (options.ports.size() > 1) {
         if (!command->severalPorts)
             return usageError(wxString::Format(_("%s takes one port; read, write and update take several."),
                                                options.command));
+        result = runOnEveryPort(*command, context);
+    } else if (options.json && command->severalPorts && !ownCards) {
         result = runOnEveryPort(*command, context);
     } else {
         result = command->run(context, options.arguments);

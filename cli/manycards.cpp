@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/exitcodes.h"
+#include "cli/interrupt.h"
 #include "cli/json.h"
 #include "cli/output.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -21,6 +23,13 @@ struct Card
     int exitCode = exitSuccess;
 };
 
+// A failed card always says why, also when its job said nothing.
+wxString problemOf(const Card& card)
+{
+    const wxString problem = card.output->problem();
+    return !problem.empty() ? problem : wxString::Format(_("failed with exit code %d"), card.exitCode);
+}
+
 void printSummary(const std::vector<Card>& cards)
 {
     size_t width = 0;
@@ -28,26 +37,36 @@ void printSummary(const std::vector<Card>& cards)
         width = std::max(width, card.output->port().length());
     wxString text = "\n" + _("Summary:") + "\n";
     for (const Card& card : cards) {
-        const wxString& port = card.output->port();
+        const wxString port = card.output->port();
         text << "  " << port << wxString(' ', width + 2 - port.length());
-        if (card.exitCode == exitSuccess)
-            text << _("OK") << "\n";
+        if (card.exitCode != exitSuccess)
+            text << wxString::Format(_("FAILED (exit code %d): %s"), card.exitCode, problemOf(card)) << "\n";
+        else if (card.output->verified() == false)
+            text << _("OK, not verified") << "\n";
         else
-            text << wxString::Format(_("FAILED (exit code %d): %s"), card.exitCode, card.output->problem()) << "\n";
+            text << _("OK") << "\n";
     }
     printText(text);
+}
+
+Json textOrNull(const wxString& text)
+{
+    return text.empty() ? Json() : Json(text);
 }
 
 void printJson(const std::vector<Card>& cards)
 {
     Json listed = Json::array();
     for (const Card& card : cards) {
+        const bool ok = card.exitCode == exitSuccess;
+        const std::optional<bool> verified = card.output->verified();
         Json entry;
-        entry["port"] = card.output->port();
-        entry["result"] = card.exitCode == exitSuccess ? "ok" : "failed";
+        entry["port"] = textOrNull(card.output->port());
+        entry["device"] = textOrNull(card.output->device());
+        entry["result"] = ok ? "ok" : "failed";
         entry["exitCode"] = card.exitCode;
-        if (card.exitCode != exitSuccess)
-            entry["problem"] = card.output->problem();
+        entry["problem"] = ok ? Json() : Json(problemOf(card));
+        entry["verified"] = verified ? Json(*verified) : Json();
         // A job with --json prints one document, which this one takes in as it is.
         const wxString output = card.output->kept();
         entry["output"] = wxString(output).Trim().empty() ? Json() : Json::parse(output.utf8_string());
@@ -56,32 +75,58 @@ void printJson(const std::vector<Card>& cards)
     printText(jsonText({{"cards", std::move(listed)}}));
 }
 
+// Every card refused before any job started.
+int refuseEveryCard(const std::vector<CardPort>& ports, bool json, const wxString& problem)
+{
+    reportError(problem);
+    if (json) {
+        std::vector<Card> cards(ports.size());
+        for (size_t k = 0; k < cards.size(); ++k) {
+            cards[k].output = std::make_unique<CardOutput>(ports[k].first, ports[k].second, true);
+            cards[k].output->setProblem(problem);
+            cards[k].exitCode = exitUsage;
+        }
+        printJson(cards);
+    }
+    return exitUsage;
+}
+
 } // namespace
 
 int runOnEveryPort(const Command& command, CliContext& context)
 {
-    std::vector<wxString> ports;
+    const bool alone = context.options.ports.size() < 2;
+    if (alone) {
+        return runCards({{context.options.port.name(), context.options.port.device(context.installation.portNames())}},
+                        context.options.json,
+                        [&command, &context](size_t) { return command.run(context, context.options.arguments); },
+                        true);
+    }
+    std::vector<CardPort> ports;
     SharedTrace trace;
     std::vector<CliContext> contexts(context.options.ports.size());
     for (size_t k = 0; k < contexts.size(); ++k) {
         const PortChoice& port = context.options.ports[k];
-        ports.push_back(port.name());
+        ports.emplace_back(port.name(), port.device(context.installation.portNames()));
         contexts[k].options = context.options;
         contexts[k].installation = context.installation;
         contexts[k].options.port = port;
         contexts[k].options.ports = {port};
         contexts[k].sharedTrace = &trace;
     }
+    wxString problem;
+    if (command.checkCards && !command.checkCards(context, problem))
+        return refuseEveryCard(ports, context.options.json, problem);
     return runCards(ports, context.options.json, [&command, &contexts](size_t k) {
         return command.run(contexts[k], contexts[k].options.arguments);
     });
 }
 
-int runCards(const std::vector<wxString>& ports, bool json, const std::function<int(size_t)>& job)
+int runCards(const std::vector<CardPort>& ports, bool json, const std::function<int(size_t)>& job, bool alone)
 {
     std::vector<Card> cards(ports.size());
     for (size_t k = 0; k < cards.size(); ++k)
-        cards[k].output = std::make_unique<CardOutput>(ports[k], json);
+        cards[k].output = std::make_unique<CardOutput>(ports[k].first, ports[k].second, json, alone);
 
     showCardProgress(!json && outputIsTerminal());
     std::vector<std::thread> threads;
@@ -94,10 +139,16 @@ int runCards(const std::vector<wxString>& ports, bool json, const std::function<
     for (std::thread& thread : threads)
         thread.join();
     showCardProgress(false);
+    // A card the interruption stopped ends as the program does.
+    if (interrupted()) {
+        for (Card& card : cards)
+            if (card.exitCode != exitSuccess)
+                card.exitCode = interruptedExitCode();
+    }
 
     if (json)
         printJson(cards);
-    else
+    else if (!alone)
         printSummary(cards);
     int highest = exitSuccess;
     for (const Card& card : cards)

@@ -2,20 +2,39 @@
 // read, write and update on several ports at once: each card its own job, with its own
 // port object, on its own thread. The jobs are the one-card commands, unchanged; their
 // output goes through cardoutput.h. At the end a summary names each port's result, or
-// with --json one document holds an object per card.
+// with --json one document holds an object per card. A single card with --json prints
+// the same document, holding one card.
+//
+// The document, members in this order:
+//     {"cards":[{"port":    "COM3", or the device path given; null when no port was found,
+//               "device":  the device the port maps to; null as the port,
+//               "result":  "ok" or "failed",
+//               "exitCode":the card's exit code,
+//               "problem": why the card failed, never empty then; null on success,
+//               "verified":true when the card confirmed the result (an update's CRC
+//                          check, write --verify's read-back), false when an update's
+//                          was not confirmed, null where no check was asked for,
+//               "output":  the JSON the command prints for one card, or null}, ...]}
 
 #include <wx/string.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 struct CliContext;
 struct Command;
 
-// Runs the command on every port of --port at once. The exit code: 0 when every card
-// succeeded, otherwise the highest among the cards.
+// Runs the command on every port of --port at once, or with --json on the one card of a
+// run without a port list. The exit code: 0 when every card succeeded, otherwise the
+// highest among the cards.
 int runOnEveryPort(const Command& command, CliContext& context);
 
-// Runs job(k) for each card k at once, its output that of the card named ports[k]; then
-// the summary, or the JSON document. The exit code as above.
-int runCards(const std::vector<wxString>& ports, bool json, const std::function<int(size_t)>& job);
+// A card's port and its device, as far as known before its job starts.
+using CardPort = std::pair<wxString, wxString>;
+
+// Runs job(k) for each card k at once, its output that of the card on ports[k]; then the
+// summary, or the JSON document. `alone`: the one card of a run without a port list, which
+// prints no summary. The exit code as above.
+int runCards(const std::vector<CardPort>& ports, bool json, const std::function<int(size_t)>& job,
+             bool alone = false);

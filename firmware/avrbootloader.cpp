@@ -76,8 +76,17 @@ bool AVRBootloader::sendAll(const uint8_t* bytes, size_t length)
 // freeze the window for nothing.
 bool AVRBootloader::acknowledged(bool sent)
 {
+    m_lastAnswer = answer(sent);
+    return m_lastAnswer == AckAnswer::Acknowledged;
+}
+
+AckAnswer AVRBootloader::answer(bool sent)
+{
     uint8_t byte = 0;
-    return reply(sent, byte, kAckTimeout) && byte == kAck;
+    if (reply(sent, byte, kAckTimeout))
+        return byte == kAck ? AckAnswer::Acknowledged : AckAnswer::Refused;
+    // A device that went away wakes the wait at once: that is no silence of the bootloader.
+    return !sent || channel->hungUp() ? AckAnswer::LineLost : AckAnswer::Silent;
 }
 
 bool AVRBootloader::reply(bool sent, uint8_t& byte, uint32_t timeout)
@@ -117,9 +126,12 @@ bool AVRBootloader::eraseEEPROM()
 bool AVRBootloader::readSignature(std::array<uint8_t, 3>& signature)
 {
     bool sent = send({'s'});
-    for (uint8_t& byte : signature)
+    m_signatureBytes = 0;
+    for (uint8_t& byte : signature) {
         if (!reply(sent, byte, kReplyTimeout))
             return false;
+        m_signature[m_signatureBytes++] = byte;
+    }
     return true;
 }
 
@@ -209,22 +221,24 @@ bool AVRBootloader::writeBlocks(uint8_t letter, const uint8_t* data, int32_t len
         report(wxTRANSLATE("Programmer page size is not set!"));
         return false;
     }
+    m_blockFailure = {};
     // Every block write starts at word 0; the bootloader advances the address itself.
     setAddress(0);
     if (length < 1)
         return true;
 
     int32_t position = 0;
-    for (;;) {
+    for (int number = 1;; ++number) {
         const int32_t left = length - position;
         // The device takes whole words: an odd tail goes out with one erased byte after it.
         const int32_t count = left < pageSize ? (left + 1) & ~1 : pageSize;
         const std::vector<uint8_t> block = blockBytes(letter, data + position, left, count);
-        position += count;
         if (!acknowledged(sendAll(block.data(), block.size()))) {
+            m_blockFailure = {number, position, m_lastAnswer};
             report(wxTRANSLATE("Writing Flash page failed!"));
             return false;
         }
+        position += count;
         if (gauge) {
             gauge->setValue(gauge->value() + 1);
             gauge->dispatch();

@@ -16,6 +16,25 @@
 
 class CancelFlag;
 
+// How a command that waits for the carriage return ended.
+enum class AckAnswer
+{
+    Acknowledged,
+    Refused,  // another byte came ('?' for what the bootloader cannot do)
+    Silent,   // nothing came within the time
+    LineLost, // the request could not be sent, or the device went away meanwhile
+};
+
+// The block a block write stopped at: counted from 1, its first byte's offset in the data
+// (the flash byte address, as every block write starts at word 0), and what the
+// bootloader did instead of acknowledging it.
+struct BlockFailure
+{
+    int block = 0;
+    int32_t address = 0;
+    AckAnswer answer = AckAnswer::Acknowledged;
+};
+
 class AVRBootloader : public AVRProgrammer
 {
 public:
@@ -55,11 +74,21 @@ public:
     // Block writes stop between blocks, unacknowledged and unreported, once this is set.
     void stopBlocksWhen(const CancelFlag* cancel) { m_cancel = cancel; }
 
+    // The results of the table say only that an operation exists: these tell what the
+    // bootloader answered. The last command that waited for an acknowledgement, the erase
+    // among them; the block at which the last block write stopped (block 0 when none did).
+    AckAnswer lastAnswer() const { return m_lastAnswer; }
+    const BlockFailure& blockFailure() const { return m_blockFailure; }
+    // The signature of the last readSignature, with the number of bytes that came.
+    const std::array<uint8_t, 3>& signatureRead() const { return m_signature; }
+    size_t signatureBytesRead() const { return m_signatureBytes; }
+
 private:
     // The exchange shapes: bytes out, then either one acknowledgement or reply bytes.
     bool send(std::initializer_list<uint8_t> bytes);
     bool sendAll(const uint8_t* bytes, size_t length);
     bool acknowledged(bool sent);
+    AckAnswer answer(bool sent);
     // Bytes out and an acknowledgement; a missing one gives the error report, if any.
     bool command(std::initializer_list<uint8_t> bytes, const char* failure);
     bool reply(bool sent, uint8_t& byte, uint32_t timeout);
@@ -67,4 +96,8 @@ private:
     bool writeBlocks(uint8_t letter, const uint8_t* data, int32_t length, ProgressGauge* gauge);
 
     const CancelFlag* m_cancel = nullptr;
+    AckAnswer m_lastAnswer = AckAnswer::Acknowledged;
+    BlockFailure m_blockFailure;
+    std::array<uint8_t, 3> m_signature{};
+    size_t m_signatureBytes = 0;
 };

@@ -8,16 +8,23 @@
 
 #include <wx/string.h>
 
+#include <optional>
+
 // What an update found out beyond its outcome.
 struct UpdateFacts
 {
     // The card confirmed the written image: its CRC check answered 'Y'. Every other
     // success stands on acknowledged blocks alone.
     bool verified = false;
+    // Whether the bootloader acknowledged the erase; unset when the run did not get to it.
+    // Without it the blocks may have been programmed over the old image, which only a CRC
+    // check can rule out.
+    std::optional<bool> eraseConfirmed;
     // As the bootloader told them ("1.0.4", "1E 97 05"); empty when not learnt.
     wxString bootVersion;
     wxString signature;
-    // For a failure, what went wrong in one line, translated; empty on success.
+    // For a failure, what went wrong in one line, translated, with the details a
+    // production line needs (signatures, the block, the boot version); empty on success.
     wxString problem;
 };
 

@@ -26,6 +26,22 @@ std::array<uint8_t, 3> bytes3(const uint8_t* bytes)
     return {bytes[0], bytes[1], bytes[2]};
 }
 
+// "1E 97 05"
+wxString hexText(const uint8_t* bytes, size_t count)
+{
+    wxString text;
+    for (size_t i = 0; i < count; ++i)
+        text << (i ? " " : "") << wxString::Format("%02X", unsigned(bytes[i]));
+    return text;
+}
+
+// A reply byte as a technician reads it in a wire trace: the character when it is one.
+wxString replyByteText(uint8_t byte)
+{
+    return byte >= 0x20 && byte < 0x7F ? wxString::Format("'%c'", wxUniChar(byte))
+                                       : wxString::Format("0x%02X", unsigned(byte));
+}
+
 void reportInterrupted(FirmwareObserver& observer)
 {
     const wxString interrupted = _("Device firmware update interrupted!");
@@ -66,6 +82,10 @@ private:
     // False when the bootloader found the CRC wrong; "not supported" counts as checked.
     bool writeAndCheckCrc(AVRBootloader& bootloader);
     wxString versionText() const;
+    // The failure's line for the facts, with the boot version the bootloader told.
+    void setProblem(const wxString& problem);
+    wxString signatureProblem(const AVRBootloader& bootloader) const;
+    wxString blockProblem(const AVRBootloader& bootloader) const;
 
     SerialPort& m_port;
     uint8_t m_number;
@@ -107,25 +127,36 @@ UpdateOutcome UpdateRun::run()
         bootloader.stopBlocksWhen(m_cancel);
         if (bootloader.readVersion(m_version[0], m_version[1], m_version[2]))
             m_facts.bootVersion = versionText();
-        if (!checkSignature(bootloader))
+        if (!checkSignature(bootloader)) {
             outcome = UpdateOutcome::IncompatibleDevice;
-        else if (cancelRequested(m_cancel))
+            setProblem(signatureProblem(bootloader));
+        } else if (cancelRequested(m_cancel)) {
             outcome = UpdateOutcome::Interrupted;
-        else if (!program(bootloader))
+        } else if (!program(bootloader)) {
             outcome = cancelRequested(m_cancel) ? UpdateOutcome::Interrupted : UpdateOutcome::ProgrammingFailed;
-        else if (cancelRequested(m_cancel))
+            if (outcome == UpdateOutcome::ProgrammingFailed)
+                setProblem(blockProblem(bootloader));
+        } else if (cancelRequested(m_cancel)) {
             outcome = UpdateOutcome::Interrupted;
-        else if (!writeAndCheckCrc(bootloader))
+        } else if (!writeAndCheckCrc(bootloader)) {
             outcome = UpdateOutcome::CrcCheckFailed;
+        }
 
-        if (outcome == UpdateOutcome::Interrupted)
+        if (outcome == UpdateOutcome::Interrupted) {
             reportInterrupted(m_observer);
+            m_facts.problem = _("Device firmware update interrupted!");
+        }
 
         if (outcome == UpdateOutcome::Updated) {
             m_observer.dispatch();
             const wxString done = _("Device firmware updated successfully!");
             m_observer.status(done);
             logAndReport(done);
+            // Acknowledged blocks say only that the bootloader took them: without its CRC
+            // check nothing says the flash holds them, least of all after an erase it did
+            // not confirm.
+            if (!m_facts.verified)
+                logAndReport(_("The card did not check the written image: the update is not verified."));
             m_observer.portStatus(wxEmptyString);
             bootloader.finishUpdate(kResultSuccess);
         } else if (outcome != UpdateOutcome::IncompatibleDevice) {
@@ -137,9 +168,48 @@ UpdateOutcome UpdateRun::run()
     return outcome;
 }
 
+void UpdateRun::setProblem(const wxString& problem)
+{
+    m_facts.problem = wxString::Format(_("%s; boot version %s"), problem, versionText());
+}
+
+wxString UpdateRun::signatureProblem(const AVRBootloader& bootloader) const
+{
+    const wxString expected = hexText(m_firmware.deviceSignature(), 3);
+    const size_t came = bootloader.signatureBytesRead();
+    if (came == 0)
+        return wxString::Format(_("The device signature could not be read (no byte came), the file expects %s"),
+                                expected);
+    if (came < 3)
+        return wxString::Format(_("The device signature could not be read (only %s came), the file expects %s"),
+                                hexText(bootloader.signatureRead().data(), came), expected);
+    return wxString::Format(_("Device signature %s, the file expects %s"), m_facts.signature, expected);
+}
+
+wxString UpdateRun::blockProblem(const AVRBootloader& bootloader) const
+{
+    const BlockFailure& failure = bootloader.blockFailure();
+    if (failure.block == 0)
+        return _("Flash application sector programming failed!");
+    wxString why;
+    switch (failure.answer) {
+    case AckAnswer::Refused: why = _("the card refused it"); break;
+    case AckAnswer::Silent: why = _("the card did not answer"); break;
+    case AckAnswer::LineLost: why = _("the line was lost (the card or its adapter hung up)"); break;
+    case AckAnswer::Acknowledged: break;
+    }
+    const uint32_t pageSize = m_firmware.pageSize();
+    const int blocks = static_cast<int>((m_firmware.imageSize() + pageSize - 1) / pageSize);
+    return wxString::Format(_("Block %d of %d (flash address 0x%05X) was not acknowledged: %s"), failure.block,
+                            blocks, unsigned(failure.address), why);
+}
+
 bool UpdateRun::checkSignature(AVRBootloader& bootloader)
 {
-    if (!bootloader.checkSignature(bytes3(m_firmware.deviceSignature()))) {
+    const bool matches = bootloader.checkSignature(bytes3(m_firmware.deviceSignature()));
+    if (bootloader.signatureBytesRead() == 3)
+        m_facts.signature = hexText(bootloader.signatureRead().data(), 3);
+    if (!matches) {
         const wxString failed = _("Checking device signature: FAILED!");
         m_observer.log(failed);
         wxLogError("%s", failed);
@@ -164,6 +234,11 @@ bool UpdateRun::program(AVRBootloader& bootloader)
         m_observer.replaceLog(_("Erasing application sector: NOT SUPPORTED!"));
         wxLogMessage("%s", _("Application sector erase not supported!"));
     }
+    // The client answers true whatever the bootloader said; the erase goes on regardless,
+    // but an old image under the new blocks is said here, and only a CRC check can clear it.
+    m_facts.eraseConfirmed = bootloader.lastAnswer() == AckAnswer::Acknowledged;
+    if (!*m_facts.eraseConfirmed)
+        logAndReport(_("The card did not confirm the erase."));
     m_observer.dispatch();
 
     const wxString programming = _("Programming Flash application sector...");
@@ -218,6 +293,9 @@ bool UpdateRun::writeAndCheckCrc(AVRBootloader& bootloader)
         wxLogMessage("%s", _("Flash CRC write not supported!"));
         return true;
     }
+    setProblem(verdict == 0 ? wxString(_("The card did not answer the application CRC check"))
+                            : wxString::Format(_("The card found the application CRC wrong (it answered %s)"),
+                                               replyByteText(verdict)));
     m_observer.status(_("Flash CRC check failed!"));
     const wxString failed = _("Checking application section CRC: FAILED!");
     m_observer.replaceLog(failed);

@@ -3,6 +3,7 @@
 // name and address lines kept in the settings file.
 #include "gui/frmMain.h"
 
+#include "card/cardtext.h"
 #include "card/workshopdata.h"
 #include "card/workshoptexts.h"
 #include "gui/keepfocus.h"
@@ -122,13 +123,50 @@ void frmMain::OnReadFromBoard(wxCommandEvent&)
     m_btnSave->Enable(read || saveWasEnabled);
 }
 
+namespace {
+
+// The field's place on the page, as the technician finds it there.
+wxString fieldOnPage(size_t index)
+{
+    if (index == 0)
+        return _("Name");
+    const int line = static_cast<int>(index);
+    if (line <= kAddressLines)
+        return wxString::Format(_("Address line %d"), line);
+    return wxString::Format(_("Internet address line %d"), line - kAddressLines);
+}
+
+// A character the card cannot hold would reach it as '?': nothing is sent while a field
+// holds one, and the box names them all, field by field.
+bool cardHoldsFields(const WorkshopValues& values)
+{
+    wxString listed;
+    for (size_t i = 0; i < kWorkshopFieldCount; ++i) {
+        wxString named;
+        for (const wxString& character : charactersCardCannotHold(*values[i]))
+            named << (named.empty() ? "" : "  ") << character;
+        if (!named.empty())
+            listed << "\n" << fieldOnPage(i) << ": " << named;
+    }
+    if (listed.empty())
+        return true;
+    wxMessageBox(_("The card cannot hold these characters; nothing was sent to it. Replace them and write "
+                   "again.") + "\n" + listed,
+                 _("Characters the card cannot hold"), wxOK | wxCENTRE | wxICON_WARNING);
+    return false;
+}
+
+}  // namespace
+
 void frmMain::OnWriteToBoard(wxCommandEvent&)
 {
-    setBusy(true);
-    m_btnWrite->Enable(false);
     WorkshopValues values;
     for (size_t i = 0; i < kWorkshopFieldCount; ++i)
         values[i] = workshopField(i)->GetValue();
+    if (!cardHoldsFields(values))
+        return;
+    setBusy(true);
+    m_btnWrite->Enable(false);
 
     bool written = false;
     {

@@ -71,6 +71,8 @@ public:
     bool hasData() const { return rx.hasData(); }
     // Blocks until a byte is pending or the time-out has passed; looks once even with 0.
     bool waitForData(uint32_t timeout) { return rx.waitForData(timeout); }
+    // The device went away while open (an adapter unplugged); cleared when it is opened again.
+    bool hungUp() const { return rx.hungUp(); }
     // Set while the port is closed; the port does not own the trace.
     void setTrace(SerialTrace* sink) { trace = sink; }
 

@@ -1,6 +1,7 @@
 // The firmware commands of varnocfg-cli: pack, info and update, run as a technician or a
 // firmware engineer would, against simulated cards.
 #include "card/cardprotocol.h"
+#include "cli/json.h"
 #include "serial/com_posix.h"
 #include "tests/cli/runcli.h"
 #include "tests/firmware/updatefixture.h"
@@ -271,11 +272,17 @@ TEST_F(FirmwareCliTest, UpdateExitCodesTellWhatWentWrong)
 
     const CliRun mismatch = run({"--json", "update", file});
     EXPECT_EQ(mismatch.exitCode, 6);
-    EXPECT_TRUE(mismatch.out.StartsWith("{\"outcome\":\"incompatible-device\",\"log\":[\"Scanning COM ports...\""))
+    const std::string problem = "Device signature 1E 95 0F, the file expects 1E 97 05; boot version 1.0.2";
+    EXPECT_TRUE(mismatch.out.StartsWith("{\"cards\":[{\"port\":\"COM3\",\"device\":\"" + path(ports.folder())
+                                        + "/ports/com3\",\"result\":\"failed\",\"exitCode\":6,\"problem\":\""
+                                        + problem + "\",\"verified\":false,\"output\":{\"outcome\":\"incompatible-"
+                                                    "device\",\"log\":[\"Scanning COM ports...\""))
         << mismatch.out;
     EXPECT_TRUE(mismatch.out.Contains("\"status\":\"Found incompatible device 'VRNBOOT' version 1.0.2 on COM3! "
-                                      "Aborting...\",\"port\":\"COM3\"}"))
+                                      "Aborting...\",\"port\":\"COM3\",\"verified\":false,\"eraseConfirmed\":null,"
+                                      "\"bootVersion\":\"1.0.2\",\"signature\":\"1E 95 0F\"}}]}"))
         << mismatch.out;
+    EXPECT_EQ(mismatch.err, "varnocfg-cli: " + problem + "\n");
 
     const CliRun onePort = run({"--port", "2", "update", file});
     EXPECT_EQ(onePort.exitCode, 3) << "COM2 points nowhere";
@@ -295,4 +302,50 @@ TEST_F(FirmwareCliTest, UpdateWithoutAnyBootloaderIsACommunicationError)
     const CliRun result = run({"update", path(writeFile(dir, "update.frw", simFirmwareFile()))});
     EXPECT_EQ(result.exitCode, 4);
     EXPECT_EQ(linesOf(result.out).back(), "No supported boot found!");
+
+    const CliRun json = run({"--json", "update", path(dir.file("update.frw"))});
+    EXPECT_EQ(json.exitCode, 4);
+    const Json card = Json::parse(json.out.utf8_string())["cards"][0];
+    EXPECT_TRUE(card["port"].is_null()) << json.out;
+    EXPECT_EQ(card["problem"], "No supported boot found!");
+    EXPECT_EQ(card["output"]["outcome"], "no-bootloader");
+}
+
+// A card that never checked the image: the same bytes to the card as the success it is,
+// but said, and refused when the line wants confirmed cards only.
+TEST_F(FirmwareCliTest, AnUpdateTheCardDidNotCheckIsNotVerified)
+{
+    const std::string file = path(writeFile(dir, "update.frw", simFirmwareFile()));
+    struct
+    {
+        std::vector<std::string> faults;
+        bool verified;
+    } cases[] = {
+        {{}, true},
+        {{"reply=x:3F"}, false},
+        {{"reply=X:3F"}, false},
+        {{"reply=E:3F", "reply=x:3F"}, false},
+    };
+    for (const auto& c : cases) {
+        varnosim::Simulator& card = ports.addCard(3);
+        card.setFaults(c.faults);
+        const CliRun plain = run({"--port", "3", "update", file});
+        EXPECT_EQ(plain.exitCode, 0) << plain.err;
+        EXPECT_EQ(linesOf(plain.out).back(), c.verified ? "Device firmware updated successfully!"
+                                                        : "The card did not check the written image: the update "
+                                                          "is not verified.");
+        EXPECT_EQ(plain.out.Contains("The card did not confirm the erase."), c.faults.size() == 2) << plain.out;
+
+        const CliRun required = run({"--port", "3", "--json", "update", "--require-verified", file});
+        EXPECT_EQ(required.exitCode, c.verified ? 0 : 6) << required.err;
+        EXPECT_EQ(card.state().finishResult, '0') << "the card is told what it is told without the option";
+        const Json entry = Json::parse(required.out.utf8_string())["cards"][0];
+        EXPECT_EQ(entry["verified"], c.verified) << required.out;
+        EXPECT_EQ(entry["output"]["verified"], c.verified);
+        EXPECT_EQ(entry["output"]["eraseConfirmed"], c.faults.size() != 2);
+        if (!c.verified) {
+            EXPECT_EQ(entry["problem"], "The card did not check the written image; --require-verified accepts only "
+                                        "an update it confirmed.");
+        }
+    }
 }

@@ -1,5 +1,6 @@
 // Several cards in one run of varnocfg-cli: a production line's bench of simulated cards,
 // some of which fail.
+#include "cli/json.h"
 #include "tests/cli/runcli.h"
 #include "tests/firmware/updatefixture.h"
 
@@ -48,7 +49,7 @@ TEST_F(ManyCardsTest, UpdateGoesOnWhereOneCardFailsAndTheSummaryNamesIt)
     ports.addCard(1);
     ports.addCard(2, otherSignature());
     ports.addCard(3).setFaults(std::vector<std::string>{"no-reply=A@2"});
-    ports.addCard(4);
+    ports.addCard(4).setFaults(std::vector<std::string>{"reply=x:3F"});
     const wxString frw = writeFile(files, "update.frw", simFirmwareFile());
     const CliRun run = runCli(ports.folder(), {"--port", "1-3", "--port", "4", "update", path(frw)});
 
@@ -60,10 +61,15 @@ TEST_F(ManyCardsTest, UpdateGoesOnWhereOneCardFailsAndTheSummaryNamesIt)
 
     const wxString summary = summaryOf(run.out);
     EXPECT_NE(summary.Find("COM1  OK"), wxNOT_FOUND) << summary;
-    EXPECT_NE(summary.Find("COM2  FAILED (exit code 6): Checking device signature: FAILED!"), wxNOT_FOUND)
+    EXPECT_NE(summary.Find("COM2  FAILED (exit code 6): Device signature 1E 95 0F, the file expects 1E 97 05; "
+                           "boot version 1.0.2\n"),
+              wxNOT_FOUND)
         << summary;
-    EXPECT_NE(summary.Find("COM3  FAILED (exit code 4): "), wxNOT_FOUND) << summary;
-    EXPECT_NE(summary.Find("COM4  OK"), wxNOT_FOUND) << summary;
+    EXPECT_NE(summary.Find("COM3  FAILED (exit code 4): Block 2 of 16 (flash address 0x00100) was not "
+                           "acknowledged: the card did not answer; boot version 1.0.2\n"),
+              wxNOT_FOUND)
+        << summary;
+    EXPECT_NE(summary.Find("COM4  OK, not verified\n"), wxNOT_FOUND) << summary;
 }
 
 TEST_F(ManyCardsTest, WriteReportsEachCardAndTheMissingOne)
@@ -88,17 +94,19 @@ TEST_F(ManyCardsTest, JsonHoldsOneObjectPerCard)
     const CliRun run = runCli(ports.folder(), {"--json", "--port", "COM1-COM2,3", "read"});
 
     EXPECT_EQ(run.exitCode, 3) << run.err;
+    const std::string card = "\"output\":{\"model\":\"VARNO HT-40\","
+                             "\"serial\":\"SIM-000001\",\"fields\":{\"name\":\"\",\"address1\":\"\",\"address2\":\"\","
+                             "\"address3\":\"\",\"address4\":\"\",\"address5\":\"\",\"internet1\":\"\",\"internet2\":\"\"}}}";
+    const std::string folder = path(ports.folder());
     EXPECT_EQ(run.out,
               "{\"cards\":["
-              "{\"port\":\"COM1\",\"result\":\"ok\",\"exitCode\":0,\"output\":{\"model\":\"VARNO HT-40\","
-              "\"serial\":\"SIM-000001\",\"fields\":{\"name\":\"\",\"address1\":\"\",\"address2\":\"\","
-              "\"address3\":\"\",\"address4\":\"\",\"address5\":\"\",\"internet1\":\"\",\"internet2\":\"\"}}},"
-              "{\"port\":\"COM2\",\"result\":\"ok\",\"exitCode\":0,\"output\":{\"model\":\"VARNO HT-40\","
-              "\"serial\":\"SIM-000001\",\"fields\":{\"name\":\"\",\"address1\":\"\",\"address2\":\"\","
-              "\"address3\":\"\",\"address4\":\"\",\"address5\":\"\",\"internet1\":\"\",\"internet2\":\"\"}}},"
-              "{\"port\":\"COM3\",\"result\":\"failed\",\"exitCode\":3,\"problem\":\"Error connecting to the "
-              "electronic card! Communication port not available. COM3 cannot be opened; \\\"varnocfg-cli ports\\\" "
-              "tells why.\",\"output\":null}]}\n");
+              "{\"port\":\"COM1\",\"device\":\"" + folder + "/ports/com1\",\"result\":\"ok\",\"exitCode\":0,"
+              "\"problem\":null,\"verified\":null," + card + ","
+              "{\"port\":\"COM2\",\"device\":\"" + folder + "/ports/com2\",\"result\":\"ok\",\"exitCode\":0,"
+              "\"problem\":null,\"verified\":null," + card + ","
+              "{\"port\":\"COM3\",\"device\":\"" + folder + "/ports/com3\",\"result\":\"failed\",\"exitCode\":3,"
+              "\"problem\":\"Error connecting to the electronic card! Communication port not available. COM3 cannot "
+              "be opened; \\\"varnocfg-cli ports\\\" tells why.\",\"verified\":null,\"output\":null}]}\n");
 }
 
 TEST_F(ManyCardsTest, APortGivenTwiceIsRefusedBeforeAnythingIsSent)

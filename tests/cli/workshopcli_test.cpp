@@ -1,4 +1,5 @@
 // varnocfg-cli read and write, run as a technician would, against simulated cards.
+#include "cli/json.h"
 #include "tests/cli/runcli.h"
 #include "tests/firmware/updatefixture.h"
 
@@ -79,12 +80,38 @@ TEST_F(WorkshopCliTest, ReadPrintsTheCardAsTextAndAsJson)
                         "internet1       www.rossi.it\n"
                         "internet2       info@rossi.it\n");
 
+    // One card, as many: the cards' document, the card's object under "output".
     const CliRun json = run({"read", "--json"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_EQ(utf8(json.out), "{\"model\":\"VARNO HT-40\",\"serial\":\"SIM-000001\",\"fields\":{"
+    EXPECT_EQ(utf8(json.out), "{\"cards\":[{\"port\":\"COM1\",\"device\":\"" + path(ports.folder()) + "/ports/com1\","
+                        "\"result\":\"ok\",\"exitCode\":0,\"problem\":null,\"verified\":null,"
+                        "\"output\":{\"model\":\"VARNO HT-40\",\"serial\":\"SIM-000001\",\"fields\":{"
                         "\"name\":\"Officina \\\"Rossi\\\"\",\"address1\":\"Via Roma 1\",\"address2\":\"\","
                         "\"address3\":\"20100 Milano\",\"address4\":\"Città alta\",\"address5\":\"\","
-                        "\"internet1\":\"www.rossi.it\",\"internet2\":\"info@rossi.it\"}}\n");
+                        "\"internet1\":\"www.rossi.it\",\"internet2\":\"info@rossi.it\"}}}]}\n");
+}
+
+// A script reads a failed card as it reads a good one: the same document, with why.
+TEST_F(WorkshopCliTest, JsonIsPrintedAlsoWhenTheOneCardFails)
+{
+    addCard(1, kOld).setFaults(std::vector<std::string>{"silent"});
+    const CliRun read = run({"--json", "read"});
+    EXPECT_EQ(read.exitCode, 4);
+    const Json cards = Json::parse(read.out.utf8_string())["cards"];
+    ASSERT_EQ(cards.size(), 1u) << read.out;
+    EXPECT_EQ(cards[0]["port"], "COM1");
+    EXPECT_EQ(cards[0]["result"], "failed");
+    EXPECT_EQ(cards[0]["exitCode"], 4);
+    EXPECT_EQ(cards[0]["problem"], "Error connecting to the electronic card! Check that the card is powered on and "
+                                   "connected to the serial cable.");
+    EXPECT_TRUE(cards[0]["output"].is_null());
+    EXPECT_EQ(read.err, "varnocfg-cli: Error connecting to the electronic card!\n"
+                        "Check that the card is powered on and connected to the serial cable.\n")
+        << "unprefixed, as without --json";
+
+    const CliRun usage = run({"--json", "write", "colour=red"});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_TRUE(usage.out.Contains("\"exitCode\":2,\"problem\":\"Unknown field \\\"colour\\\"")) << usage.out;
 }
 
 // A field that would retitle and clear the terminal is shown with its control characters
@@ -156,6 +183,53 @@ TEST_F(WorkshopCliTest, ReadJsonPipedIntoWriteCopiesACardToTheNext)
     EXPECT_EQ(next.state().fields, kRossi);
 }
 
+// "è" typed as "e" and a combining grave is the one character the card holds as 0xE8: it
+// counts once toward the 24 and reads back as written.
+TEST_F(WorkshopCliTest, AnAccentTypedApartIsOneCharacter)
+{
+    varnosim::Simulator& card = addCard(1, kOld);
+    const std::string decomposed = "Caff" "e\xCC\x80 " + std::string(18, 'x');
+    const CliRun result = run({"write", "--verify", "name=" + decomposed});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(card.state().fields[0], "Caff\xE8 " + std::string(18, 'x'));
+}
+
+TEST_F(WorkshopCliTest, AFieldTheCardRefusesIsNoPowerProblem)
+{
+    addCard(1, kOld).setFaults(std::vector<std::string>{"nak=OF1W"});
+    const CliRun result = run({"write", "name=a", "address1=b"});
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_EQ(result.err, "varnocfg-cli: The card refused address1 (it answered NAK): the fields before it are on "
+                          "the card, the rest were not sent.\n");
+}
+
+// With several ports each card takes its own card's fields out of a read of several; a port
+// the file has no card for stops the run before any card is written.
+TEST_F(WorkshopCliTest, WriteTakesEachPortsOwnCardFromAReadOfSeveral)
+{
+    varnosim::Simulator& three = addCard(3, kOld);
+    varnosim::Simulator& four = addCard(4, kOld);
+    const std::string document = "{\"cards\":["
+                                 "{\"port\":\"COM3\",\"output\":{\"fields\":{\"name\":\"Third\"}}},"
+                                 "{\"port\":\"COM4\",\"output\":{\"fields\":{\"name\":\"Fourth\"}}}]}";
+    const std::string file = path(write("cards.json", document));
+
+    const CliRun missing = run({"--port", "3,4,5", "--json", "write", "--from", file});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.err.Contains("cards.json: it holds no card read on COM5.")) << missing.err;
+    EXPECT_EQ(Json::parse(missing.out.utf8_string())["cards"].size(), 3u) << missing.out;
+    EXPECT_EQ(three.state().fields, kOld);
+
+    const CliRun both = run({"--port", "4,3", "write", "--from", file});
+    EXPECT_EQ(both.exitCode, 0) << both.err;
+    EXPECT_EQ(three.state().fields[0], "Third");
+    EXPECT_EQ(four.state().fields[0], "Fourth");
+
+    const CliRun one = run({"--port", "3", "write", "--from", file, "name=Again"});
+    EXPECT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_EQ(three.state().fields[0], "Again");
+}
+
 // The card acknowledges address3 but keeps its old value.
 TEST_F(WorkshopCliTest, VerifyReportsWhatTheCardDidNotKeep)
 {
@@ -201,6 +275,19 @@ TEST_F(WorkshopCliTest, ABadValueOrFileIsRefusedBeforeAnythingIsSent)
         {{"write", "--from", "data.json"}, "{\"fields\":{}}", 5, "names no field"},
         {{"write", "--from", "data.json"}, "{\"fields\":{\"name\":\"a\"}} {}", 5, "more text after the end"},
         {{"write", "--from", "data.json"}, "{\"model\":\"x\"}", 5, "no member \"fields\""},
+        // Characters outside the card's set would reach it as '?'.
+        {{"write", "address1=\xC5\x81\xC3\xB3" "dz\xCC\x81 \xD0\x9C"}, "", 2,
+         "the card cannot hold these characters of address1: \"\xC5\x81\" \"z\xCC\x81\" \"\xD0\x9C\"."},
+        {{"write", "--from", "data.json"}, "{\"fields\":{\"internet2\":\"ok \xF0\x9F\x98\x80\"}}", 2,
+         "these characters of internet2: \"\xF0\x9F\x98\x80\""},
+        {{"write", "name=a\x02"}, "", 2, "these characters of name: \"\\x02\""},
+        // The cards' document of a read over several ports.
+        {{"write", "--from", "data.json"}, "{\"cards\":[{\"port\":\"COM2\",\"output\":{\"fields\":{\"name\":\"a\"}}},"
+         "{\"port\":\"COM3\",\"output\":{\"fields\":{\"name\":\"b\"}}}]}", 2, "it holds no card read on COM1."},
+        {{"write", "--from", "data.json"}, "{\"cards\":[{\"port\":\"COM1\",\"output\":null}]}", 5,
+         "the card read on COM1 has no data"},
+        {{"write", "--from", "data.json"}, "{\"cards\":[{\"port\":\"COM1\",\"output\":{\"fields\":{\"nom\":\"a\"}}}]}", 5,
+         "Unknown field \"nom\""},
     };
     for (auto& c : cases) {
         if (c.words.back() == "data.json") {

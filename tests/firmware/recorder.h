@@ -27,6 +27,8 @@ public:
     int dispatches = 0;
     // The gauge's value when each line was added.
     std::vector<int> gaugeAtLine;
+    UpdateFacts facts;
+    int updatesEnded = 0;
 
     void clearLog() override
     {
@@ -51,6 +53,11 @@ public:
     void portStatus(const wxString& text) override { portText = str(text); }
     ProgressGauge& gauge() override { return *this; }
     void dispatch() override { ++dispatches; }
+    void updateEnded(const UpdateFacts& ended) override
+    {
+        facts = ended;
+        ++updatesEnded;
+    }
 
     int value() const override { return gaugeValue; }
     void setValue(int value) override { gaugeValue = value; }

@@ -121,6 +121,11 @@ TEST_F(UpdateTest, ProgramsTheImageFoundOnCom3AndTheCardRunsIt)
                      "Checking application section CRC: OK!", "Device firmware updated successfully!"}));
     const std::vector<std::string>& history = observer.statusHistory;
     EXPECT_NE(std::find(history.begin(), history.end(), "Found 'VRNBOOT' version 1.0.2 on COM3!"), history.end());
+    EXPECT_TRUE(observer.facts.verified);
+    EXPECT_EQ(observer.facts.eraseConfirmed, true);
+    EXPECT_EQ(str(observer.facts.bootVersion), "1.0.2");
+    EXPECT_EQ(str(observer.facts.signature), "1E 97 05");
+    EXPECT_EQ(str(observer.facts.problem), "");
 
     const varnosim::CardState state = card.state();
     EXPECT_EQ(std::vector<uint8_t>(state.flash.begin(), state.flash.begin() + 4096), image());
@@ -214,6 +219,9 @@ struct FailureCase
     std::string portText;
     std::vector<uint8_t> lastSent;
     char finishResult;
+    // What the update hands its observer at the end.
+    bool verified;
+    std::string problem;
 };
 
 varnosim::Options otherSignature()
@@ -223,26 +231,54 @@ varnosim::Options otherSignature()
     return options;
 }
 
+const char* const kNotVerified = "The card did not check the written image: the update is not verified.";
+const char* const kEraseNotConfirmed = "The card did not confirm the erase.";
+
+// Up to the erase's line, which the case adds.
+const Lines kFoundBeforeErase(kFoundOnCom3.begin(), kFoundOnCom3.end() - 1);
+
 const FailureCase kFailures[] = {
     {"signature mismatch", otherSignature(), {}, UpdateOutcome::IncompatibleDevice,
      {"Scanning COM ports...", "Scanning COM1", "Scanning COM2", "Scanning COM3", "Found compatible boot on COM3!",
       "Checking device signature: FAILED!"},
-     "Found incompatible device 'VRNBOOT' version 1.0.2 on COM3! Aborting...", "COM3", {'s'}, 0},
+     "Found incompatible device 'VRNBOOT' version 1.0.2 on COM3! Aborting...", "COM3", {'s'}, 0, false,
+     "Device signature 1E 95 0F, the file expects 1E 97 05; boot version 1.0.2"},
+    {"signature cut short", {}, {"reply=s:1E97"}, UpdateOutcome::IncompatibleDevice,
+     {"Scanning COM ports...", "Scanning COM1", "Scanning COM2", "Scanning COM3", "Found compatible boot on COM3!",
+      "Checking device signature: FAILED!"},
+     "Found incompatible device 'VRNBOOT' version 1.0.2 on COM3! Aborting...", "COM3", {'s'}, 0, false,
+     "The device signature could not be read (only 1E 97 came), the file expects 1E 97 05; boot version 1.0.2"},
     {"second block not acknowledged", {}, {"reply=A@2:3F"}, UpdateOutcome::ProgrammingFailed,
      kFoundOnCom3 + Lines{"Programming Flash application sector: FAILED!"},
-     "Flash application sector programming failed!", "COM3", {'q', '1'}, '1'},
+     "Flash application sector programming failed!", "COM3", {'q', '1'}, '1', false,
+     "Block 2 of 16 (flash address 0x00100) was not acknowledged: the card refused it; boot version 1.0.2"},
     {"CRC write not acknowledged", {}, {"reply=X:3F"}, UpdateOutcome::Updated,
      kFoundOnCom3 + Lines{"Programming Flash application sector: OK!",
-                          "Checking application section CRC: NOT SUPPORTED!", "Device firmware updated successfully!"},
-     "Device firmware updated successfully!", "", {'q', '1', 'q', '0'}, '0'},
+                          "Checking application section CRC: NOT SUPPORTED!", "Device firmware updated successfully!",
+                          kNotVerified},
+     "Device firmware updated successfully!", "", {'q', '1', 'q', '0'}, '0', false, ""},
     {"CRC check not supported", {}, {"reply=x:3F"}, UpdateOutcome::Updated,
      kFoundOnCom3 + Lines{"Programming Flash application sector: OK!", "Writing application section CR: OK!",
-                          "Checking application section CRC...", "Device firmware updated successfully!"},
-     "Device firmware updated successfully!", "", {'x', 'q', '0'}, '0'},
+                          "Checking application section CRC...", "Device firmware updated successfully!",
+                          kNotVerified},
+     "Device firmware updated successfully!", "", {'x', 'q', '0'}, '0', false, ""},
     {"CRC check answered wrongly", {}, {"reply=x:4E"}, UpdateOutcome::CrcCheckFailed,
      kFoundOnCom3 + Lines{"Programming Flash application sector: OK!", "Writing application section CR: OK!",
                           "Checking application section CRC: FAILED!", "Device firmware update FAILED!"},
-     "Flash CRC check failed!", "COM3", {'x', 'q', '1'}, '1'},
+     "Flash CRC check failed!", "COM3", {'x', 'q', '1'}, '1', false,
+     "The card found the application CRC wrong (it answered 'N'); boot version 1.0.2"},
+    // The client answers true to every erase: the line keeps its "OK!", the next one tells.
+    {"erase refused, CRC check not supported", {}, {"reply=E:3F", "reply=x:3F"}, UpdateOutcome::Updated,
+     kFoundBeforeErase + Lines{"Erasing application sector: OK!", kEraseNotConfirmed,
+                               "Programming Flash application sector: OK!", "Writing application section CR: OK!",
+                               "Checking application section CRC...", "Device firmware updated successfully!",
+                               kNotVerified},
+     "Device firmware updated successfully!", "", {'x', 'q', '0'}, '0', false, ""},
+    {"erase refused, CRC check good", {}, {"reply=E:3F"}, UpdateOutcome::Updated,
+     kFoundBeforeErase + Lines{"Erasing application sector: OK!", kEraseNotConfirmed,
+                               "Programming Flash application sector: OK!", "Writing application section CR: OK!",
+                               "Checking application section CRC: OK!", "Device firmware updated successfully!"},
+     "Device firmware updated successfully!", "", {'x', 'q', '0'}, '0', true, ""},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out)
@@ -266,6 +302,9 @@ TEST_P(UpdateFailures, EndWithTheirTextsAndTellTheBootloader)
     EXPECT_EQ(observer.portText, c.portText);
     EXPECT_EQ(lastSent(c.lastSent.size()), c.lastSent);
     EXPECT_EQ(ports.card(3).state().finishResult, c.finishResult);
+    EXPECT_EQ(observer.updatesEnded, 1);
+    EXPECT_EQ(observer.facts.verified, c.verified);
+    EXPECT_EQ(str(observer.facts.problem), c.problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(Update, UpdateFailures, ::testing::ValuesIn(kFailures), RowName());
@@ -279,6 +318,8 @@ TEST_F(UpdateTest, AHangUpWhileProgrammingEndsTheRunAsFailed)
     EXPECT_EQ(observer.statusText, "Flash application sector programming failed!");
     EXPECT_EQ(observer.gaugeValue, 2) << "two blocks were acknowledged";
     EXPECT_EQ(reports.at(wxLOG_Error), (Lines{"Writing Flash page failed!", "Device firmware update FAILED!"}));
+    EXPECT_EQ(str(observer.facts.problem), "Block 3 of 16 (flash address 0x00200) was not acknowledged: the line was "
+                                           "lost (the card or its adapter hung up); boot version 1.0.2");
 }
 
 namespace {

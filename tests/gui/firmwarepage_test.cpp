@@ -162,6 +162,32 @@ TEST_F(FirmwarePageTest, UpdateFirmwareProgramsTheDemoFileIntoTheCardOnCom3)
     EXPECT_EQ(log().back(), "Device firmware updated successfully!");
 }
 
+// An erase the bootloader did not confirm and a CRC check it cannot do: the log says both,
+// after the lines the window always shows, and no box interrupts the technician.
+TEST_F(FirmwarePageTest, AnUpdateTheCardDidNotCheckSaysSoInTheLog)
+{
+    varnosim::Options card;
+    std::string error;
+    for (const char* fault : {"reply=E:3F", "reply=x:3F"}) {
+        card.faults.emplace_back();
+        ASSERT_TRUE(varnosim::parseFault(fault, card.faults.back(), error)) << error;
+    }
+    start(std::move(card));
+    pick(writeFile(m_dir, "demo.frw", simFirmwareFile()));
+    clickUpdate();
+    const std::vector<std::string> lines = log();
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 7, lines.end()),
+              (std::vector<std::string>{"Erasing application sector: OK!", "The card did not confirm the erase.",
+                                        "Programming Flash application sector: OK!",
+                                        "Writing application section CR: OK!", "Checking application section CRC...",
+                                        "Device firmware updated successfully!",
+                                        "The card did not check the written image: the update is not verified."}));
+    EXPECT_EQ(status(0), "Device firmware updated successfully!");
+    EXPECT_EQ(m_card->state().finishResult, '0');
+    expectControlsBack();
+}
+
 TEST_F(FirmwarePageTest, AFailedUpdateKeepsThePortInTheStatusBar)
 {
     varnosim::Options other;

@@ -230,6 +230,34 @@ TEST_F(WorkshopTest, WriteSendsAllEightFieldsInCardOrder)
     expectIdle();
 }
 
+// Characters the card cannot hold would reach it as '?': the box names them field by field
+// and nothing is sent. An accent typed apart is the card's one character.
+TEST_F(WorkshopTest, WriteRefusesCharactersTheCardCannotHold)
+{
+    start();
+    fillFields("new");
+    field(0)->ChangeValue(wxString::FromUTF8("\xC5\x81\xC3\xB3" "d\xC5\xBA"));
+    field(2)->ChangeValue(wxString::FromUTF8("Caffe\xCC\x80"));
+    field(7)->ChangeValue(wxString::FromUTF8("ok \xF0\x9F\x98\x80"));
+    m_window->m_btnWrite->Enable(true);
+    wxTEST_DIALOG(click(m_window->m_btnWrite),
+                  ExpectMessageBox(wxString::FromUTF8("The card cannot hold these characters; nothing was sent to it. "
+                                                      "Replace them and write again.\n"
+                                                      "\nName: \xC5\x81  \xC5\xBA"
+                                                      "\nInternet address line 2: \xF0\x9F\x98\x80"),
+                                   "Characters the card cannot hold", wxOK | wxCENTRE | wxICON_WARNING));
+    EXPECT_TRUE(peerCard.frames().empty());
+    EXPECT_TRUE(m_window->m_btnWrite->IsEnabled()) << "the technician corrects and writes again";
+    expectIdle();
+
+    field(0)->ChangeValue("Rossi");
+    field(7)->ChangeValue("ok");
+    wxTEST_DIALOG(click(m_window->m_btnWrite),
+                  ExpectMessageBox("Configuration data successfully sent.", "Uploading data to VARNO card",
+                                   wxOK | wxCENTRE | wxICON_INFORMATION));
+    peerCard.withScript([&] { EXPECT_EQ(card.fields["OF2"], "Caff\xE8"); });
+}
+
 TEST_F(WorkshopTest, WriteFailureLeavesTheEarlierFieldsWritten)
 {
     start();

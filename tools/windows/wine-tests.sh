@@ -83,9 +83,12 @@ run_both() {
 
 export LANG=C.UTF-8 LANGUAGE=
 run_both read-json --port $CLI_COM --json read
-# Characters outside the code page Windows hands main its arguments in reach the card as
-# they do from Linux.
-run_both write --port $CLI_COM write "address1=Via Roma 1" "address2=Łódź Straße €" internet1=www.example.it
+# Arguments reach the program as text on both: the card's characters go out as its bytes,
+# an accent typed apart ("e" and U+0300) as the one character, and characters the card
+# cannot hold are refused, named, before anything is sent.
+run_both write --port $CLI_COM write "address1=Via Roma 1" "address2=Straße € Caffe"$'\xcc\x80' \
+  internet1=www.example.it
+run_both write-refused --port $CLI_COM write "address2=Łódź"
 run_both read --port $CLI_COM read
 grep -q "Via Roma 1" "$WORK/read.windows.out" || fail "the written field does not read back"
 run_both missing-port --port 9 read
