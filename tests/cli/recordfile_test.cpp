@@ -1,0 +1,208 @@
+// The record file: its two formats, and that records from many threads and runs at once
+// each stay one whole line.
+#include "cli/recordfile.h"
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/regex.h>
+#include <wx/tokenzr.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+CardRecord sample()
+{
+    CardRecord r;
+    r.time = "2026-12-16T17:31:05.123Z";
+    r.station = "line-2";
+    r.command = "update";
+    r.port = "COM3";
+    r.device = "/dev/ttyUSB0";
+    r.model = "HT-700";
+    r.serial = "A123";
+    r.file = "fw.frw";
+    r.fileCrc = "21CF02";
+    r.bootVersion = "1.2";
+    r.signature = "1E 97 05";
+    r.result = "ok";
+    r.exitCode = 0;
+    r.seconds = 12.5;
+    return r;
+}
+
+wxString contentsOf(const wxString& path)
+{
+    wxString text;
+    wxFFile(path, "rb").ReadAll(&text, wxConvUTF8);
+    return text;
+}
+
+struct CsvCase
+{
+    const char* value;
+    const char* field; // as the CSV line carries it
+};
+
+TEST(CardRecord, CsvQuotesWhatItMustAndDisarmsFormulas)
+{
+    const CsvCase cases[] = {
+        {"plain", "plain"},
+        {"a,b", "\"a,b\""},
+        {"say \"no\"", "\"say \"\"no\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+1", "'+1"},
+        {"-2", "'-2"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+    };
+    for (const CsvCase& c : cases) {
+        CardRecord r = sample();
+        r.problem = wxString::FromUTF8(c.value);
+        const std::string line = recordLine(r, RecordFormat::csv);
+        const std::string expected = std::string(",0,") + c.field + ",12.500\r\n";
+        EXPECT_EQ(line.substr(line.size() - expected.size()), expected) << c.value;
+    }
+    EXPECT_EQ(recordHeader(RecordFormat::csv),
+              "time,station,command,port,device,model,serial,file,fileCrc,bootVersion,signature,"
+              "result,exitCode,problem,seconds\r\n");
+    EXPECT_EQ(recordLine(sample(), RecordFormat::csv),
+              "2026-12-16T17:31:05.123Z,line-2,update,COM3,/dev/ttyUSB0,HT-700,A123,fw.frw,21CF02,"
+              "1.2,1E 97 05,ok,0,,12.500\r\n");
+}
+
+TEST(CardRecord, JsonLinesCarryTheColumnsInOrderWithNumbersAsNumbers)
+{
+    CardRecord r = sample();
+    r.problem = "line one\nline \"two\"";
+    EXPECT_EQ(recordLine(r, RecordFormat::jsonLines),
+              "{\"time\":\"2026-12-16T17:31:05.123Z\",\"station\":\"line-2\",\"command\":\"update\","
+              "\"port\":\"COM3\",\"device\":\"/dev/ttyUSB0\",\"model\":\"HT-700\",\"serial\":\"A123\","
+              "\"file\":\"fw.frw\",\"fileCrc\":\"21CF02\",\"bootVersion\":\"1.2\",\"signature\":\"1E 97 05\","
+              "\"result\":\"ok\",\"exitCode\":0,\"problem\":\"line one\\nline \\\"two\\\"\",\"seconds\":12.5}\n");
+    EXPECT_TRUE(recordHeader(RecordFormat::jsonLines).empty());
+    EXPECT_EQ(recordFormatOf("/x/records.CSV"), RecordFormat::csv);
+    EXPECT_EQ(recordFormatOf("/x/records.jsonl"), RecordFormat::jsonLines);
+    EXPECT_EQ(recordFormatOf("/x/records"), RecordFormat::jsonLines);
+}
+
+TEST(CardRecord, TimeIsUtcWithMilliseconds)
+{
+    EXPECT_TRUE(wxRegEx("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z$")
+                    .Matches(recordTimeNow()))
+        << recordTimeNow();
+}
+
+TEST(RecordFile, TheHeaderComesOnceWithTheFirstRecord)
+{
+    TempDir folder;
+    const wxString path = folder.file("records.csv");
+    for (int run = 0; run < 2; ++run) {
+        RecordFile file;
+        wxString reason;
+        ASSERT_TRUE(file.open(path, reason)) << reason;
+        ASSERT_TRUE(file.append(sample(), reason)) << reason;
+    }
+    const wxString line = wxString::FromUTF8(recordLine(sample(), RecordFormat::csv));
+    EXPECT_EQ(contentsOf(path), wxString::FromUTF8(recordHeader(RecordFormat::csv)) + line + line);
+}
+
+TEST(RecordFile, AFileThatCannotBeAppendedToIsRefusedAtOpening)
+{
+    TempDir folder;
+    for (const wxString& path : {folder.path(), folder.file("missing/records.csv"), wxString("/dev/null")}) {
+        RecordFile file;
+        wxString reason;
+        EXPECT_FALSE(file.open(path, reason)) << path;
+        EXPECT_FALSE(reason.empty()) << path;
+    }
+}
+
+// Two runs of four cards each, all appending at once: every line whole, the header once.
+TEST(RecordFile, ConcurrentRunsNeverInterleaveWithinALine)
+{
+    TempDir folder;
+    const wxString path = folder.file("records.csv");
+    constexpr int runs = 2, cards = 4, records = 150;
+    std::vector<pid_t> children;
+    for (int run = 0; run < runs; ++run) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RecordFile file;
+            wxString reason;
+            bool ok = file.open(path, reason);
+            std::vector<std::thread> threads;
+            for (int card = 0; card < cards; ++card) {
+                threads.emplace_back([&file, &ok, run, card] {
+                    CardRecord r = sample();
+                    r.port = wxString::Format("COM%d", run * cards + card + 1);
+                    r.problem = wxString('x', 3000); // longer than a pipe's atomic write
+                    for (int k = 0; k < records; ++k) {
+                        wxString why;
+                        if (!file.append(r, why))
+                            ok = false;
+                    }
+                });
+            }
+            for (std::thread& thread : threads)
+                thread.join();
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    wxStringTokenizer lines(contentsOf(path), "\n", wxTOKEN_STRTOK);
+    ASSERT_TRUE(lines.HasMoreTokens());
+    EXPECT_EQ(lines.GetNextToken() + "\n", wxString::FromUTF8(recordHeader(RecordFormat::csv)));
+    std::vector<int> perPort(runs * cards, 0);
+    const wxRegEx wellFormed("^2026-12-16T17:31:05\\.123Z,line-2,update,COM([0-9]+),.*,0,x{3000},12\\.500\r$");
+    while (lines.HasMoreTokens()) {
+        const wxString line = lines.GetNextToken();
+        ASSERT_TRUE(wellFormed.Matches(line)) << line.Left(120);
+        long port = 0;
+        wellFormed.GetMatch(line, 1).ToLong(&port);
+        ++perPort.at(static_cast<size_t>(port - 1));
+    }
+    for (const int count : perPort)
+        EXPECT_EQ(count, records);
+}
+
+// A record that does not fit (a full disk; here the file-size limit, which fails the write
+// the same way) is reported, and leaves no part of a line behind.
+TEST(RecordFile, ARecordThatCannotBeWrittenIsReportedAndLeavesNoPartialLine)
+{
+    TempDir folder;
+    const wxString path = folder.file("records.jsonl");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RecordFile file;
+        wxString reason;
+        if (!file.open(path, reason) || !file.append(sample(), reason))
+            _exit(2);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(recordLine(sample(), RecordFormat::jsonLines).size() + 40),
+                           RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool refused = !file.append(sample(), reason) && !reason.empty();
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(contentsOf(path), wxString::FromUTF8(recordLine(sample(), RecordFormat::jsonLines)));
+}
+
+} // namespace
