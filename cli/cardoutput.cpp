@@ -1,6 +1,7 @@
 #include "cli/cardoutput.h"
 
 #include "cli/console.h"
+#include "cli/interrupt.h"
 
 #include <wx/arrstr.h>
 
@@ -94,6 +95,18 @@ void CardOutput::print(const wxString& text)
         m_kept += text;
         return;
     }
+    if (m_alone) {
+        // Progress bars redraw their line in place: nothing waits for a line's end.
+        m_partial += text;
+        if (m_partial.Contains("\n")) {
+            m_lastLine = m_partial.BeforeLast('\n').AfterLast('\n');
+            m_partial = m_partial.AfterLast('\n');
+        }
+        lock.unlock();
+        if (!writeText(stdout, text))
+            outputBroken();
+        return;
+    }
     m_partial += text;
     while (m_partial.Contains("\n")) {
         const wxString line = m_partial.BeforeFirst('\n');
@@ -156,6 +169,33 @@ void CardOutput::setProblem(const wxString& problem)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_problem = oneLine(problem);
+}
+
+void CardOutput::setIdentity(const wxString& model, const wxString& serial)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_facts.model = model;
+    m_facts.serial = serial;
+}
+
+void CardOutput::setFirmware(const wxString& file, const wxString& fileCrc)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_facts.file = file;
+    m_facts.fileCrc = fileCrc;
+}
+
+void CardOutput::setBootloader(const wxString& bootVersion, const wxString& signature)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_facts.bootVersion = bootVersion;
+    m_facts.signature = signature;
+}
+
+CardFacts CardOutput::facts() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_facts;
 }
 
 void CardOutput::progress(const wxString& bar)

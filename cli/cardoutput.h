@@ -7,7 +7,8 @@
 //
 // A single card run with --json goes through here too, alone: its lines are kept the same
 // way, so that one card and many print the same document, and its error messages go out
-// as without a port list, unprefixed.
+// as without a port list, unprefixed. So does a single card whose run is recorded: then
+// its output goes out as it is, and the card's facts are gathered for the record.
 //
 // On a terminal the cards' progress bars stand below the lines, one line per card, and
 // are redrawn in place.
@@ -16,6 +17,18 @@
 
 #include <mutex>
 #include <optional>
+
+// What a record names of a card beyond its port and result; empty where the job did not
+// learn it.
+struct CardFacts
+{
+    wxString model;
+    wxString serial;
+    wxString file;
+    wxString fileCrc;
+    wxString bootVersion;
+    wxString signature;
+};
 
 class CardOutput
 {
@@ -43,6 +56,11 @@ public:
     std::optional<bool> verified() const;
     // Why the job failed in the job's own words, in place of its last message.
     void setProblem(const wxString& problem);
+    // The card's facts as the job learns them.
+    void setIdentity(const wxString& model, const wxString& serial);
+    void setFirmware(const wxString& file, const wxString& fileCrc);
+    void setBootloader(const wxString& bootVersion, const wxString& signature);
+    CardFacts facts() const;
     // What the job printed, when kept (its JSON).
     wxString kept() const;
     // What best tells why the job failed: its last error message (on one line), or else
@@ -57,6 +75,7 @@ private:
     wxString m_device;
     std::optional<bool> m_verified;
     wxString m_problem;
+    CardFacts m_facts;
     wxString m_partial;
     wxString m_kept;
     wxString m_lastLine;

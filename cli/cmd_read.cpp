@@ -3,6 +3,7 @@
 #include "card/workshopdata.h"
 #include "card/workshoptexts.h"
 #include "cli/cardport.h"
+#include "cli/cardoutput.h"
 #include "cli/commands.h"
 #include "cli/exitcodes.h"
 #include "cli/help.h"
@@ -21,6 +22,13 @@ namespace {
 
 // As text, each value is printed the moment it arrives: an absent card takes 1.5 s a
 // field to give up on, and the technician should see how far the read got.
+// The card's record names what the card said it is.
+void noteIdentity(const wxString& model, const wxString& serial)
+{
+    if (CardOutput* card = currentCardOutput())
+        card->setIdentity(model, serial);
+}
+
 class TextSink : public WorkshopReadSink
 {
 public:
@@ -35,6 +43,7 @@ public:
 
     void identified(const wxString& model, const wxString& serial) override
     {
+        noteIdentity(model, serial);
         line(m_labels[0], model);
         line(m_labels[1], serial);
     }
@@ -57,6 +66,7 @@ class JsonSink : public WorkshopReadSink
 public:
     void identified(const wxString& model, const wxString& serial) override
     {
+        noteIdentity(model, serial);
         m_model = model;
         m_serial = serial;
     }

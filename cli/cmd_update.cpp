@@ -99,7 +99,7 @@ PortFactory tracedPorts(const CliContext& context, bool scan)
 FirmwarePrinter::Mode printerMode(bool json)
 {
     return json                  ? FirmwarePrinter::Mode::Silent
-           : currentCardOutput() ? FirmwarePrinter::Mode::CardLines
+           : currentCardOutput() && !currentCardOutput()->alone() ? FirmwarePrinter::Mode::CardLines
            : outputIsTerminal() ? FirmwarePrinter::Mode::Terminal
                                    : FirmwarePrinter::Mode::Lines;
 }
@@ -123,6 +123,17 @@ void printJson(const FirmwarePrinter& printer, UpdateOutcome outcome)
     printText(jsonText(json));
 }
 
+// The card's record names the file and its application CRC.
+void noteFirmware(const wxString& path, const FirmwareHeader& header)
+{
+    if (CardOutput* card = currentCardOutput())
+    {
+        wxString crc = hexBytes(header.applicationCRC(), 3);
+        crc.Replace(" ", "");
+        card->setFirmware(path, crc);
+    }
+}
+
 // How one card's update ended, told to the user and to the card's entry of a run over
 // several cards; the exit code. A success the card did not confirm is a success unless
 // the line asked for confirmed ones only.
@@ -134,6 +145,7 @@ int finishCard(const FirmwarePrinter& printer, UpdateOutcome outcome, int exitCo
     CardOutput* card = currentCardOutput();
     if (card) {
         card->setVerified(verified);
+        card->setBootloader(facts.bootVersion, facts.signature);
         const wxString found = printer.bootloaderPort();
         long number = 0;
         // A scan found the port: until then the card had none to be named by.
@@ -162,7 +174,8 @@ int finishCard(const FirmwarePrinter& printer, UpdateOutcome outcome, int exitCo
 }
 
 // update --all: one scan of COM1 to COM16, then every card that answered at once.
-int updateEveryBootloader(const CliContext& context, const FirmwareHeader& header, bool requireVerified)
+int updateEveryBootloader(const CliContext& context, const wxString& path, const FirmwareHeader& header,
+                          bool requireVerified)
 {
     const bool json = context.options.json;
     if (!json)
@@ -178,7 +191,8 @@ int updateEveryBootloader(const CliContext& context, const FirmwareHeader& heade
     for (const FoundBootloader& card : found)
         names.emplace_back(wxString::Format("COM%d", int(card.number)),
                            context.installation.portNames().devicePath(card.number));
-    return runCards(names, json, [&found, &header, &context, json, requireVerified](size_t k) {
+    return runCards(names, context, [&found, &path, &header, &context, json, requireVerified](size_t k) {
+        noteFirmware(path, header);
         FirmwarePrinter printer(printerMode(json));
         printer.setImage(header.imageSize(), header.pageSize());
         const UpdateOutcome outcome = updateFoundBootloader(found[k], header, printer, &interruption());
@@ -269,8 +283,9 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
         }
     }
     if (all)
-        return updateEveryBootloader(context, *header, requireVerified);
+        return updateEveryBootloader(context, path, *header, requireVerified);
 
+    noteFirmware(path, *header);
     FirmwarePrinter printer(printerMode(json));
     printer.setImage(header->imageSize(), header->pageSize());
     const UpdateOutcome outcome =

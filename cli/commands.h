@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+class RunRecord;
+
 // The one wire log of a run over several ports, opened by the first card that starts it.
 struct SharedTrace
 {
@@ -31,6 +33,8 @@ struct CliContext
     // With several ports: the log every card writes to, and this card's share of it.
     SharedTrace* sharedTrace = nullptr;
     std::unique_ptr<PortWireLog> portTrace;
+    // The run's record file, shared by its cards; null when the run is not recorded.
+    RunRecord* record = nullptr;
 };
 
 struct Command

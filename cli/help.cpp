@@ -14,6 +14,8 @@ wxString generalHelp()
          << "  --port LIST    " << _("the port: a COM number (1-255, see Port numbers) or a device path") << "\n"
          << "  --trace FILE   " << _("write every byte on the wire to FILE, timestamped and decoded") << "\n"
          << "  --json         " << _("machine-readable output: JSON on standard output") << "\n"
+         << "  --record FILE  " << _("append one record per card of read, write and update to FILE") << "\n"
+         << "  --station NAME " << _("the station named in the records (default: the host name)") << "\n"
          << "  --help         " << _("this text; COMMAND --help describes one command") << "\n"
          << "  --version      " << _("the program's version") << "\n\n"
          << _("Commands:") << "\n";
@@ -35,6 +37,15 @@ wxString generalHelp()
               "  command's own JSON, or null)}]}. The exit code is 0 when every card\n"
               "  succeeded, otherwise the highest among the cards. update --all FILE programs\n"
               "  every card whose bootloader answers on COM1-COM16.")
+         << "\n\n"
+         << _("Records:") << "\n"
+         << _("  --record FILE, or File= in the [Records] group of the settings file, appends\n"
+              "  one line per card when its run ends, whatever the end: CSV with a header row\n"
+              "  when FILE ends in .csv, JSON Lines otherwise. Columns: time, station, command,\n"
+              "  port, device, model, serial, file, fileCrc, bootVersion, signature, result\n"
+              "  (ok, ok-unverified, failed, interrupted), exitCode, problem, seconds. A record\n"
+              "  file that cannot be opened stops the run before any card is touched (exit 2);\n"
+              "  a record that cannot be written is said and makes the exit code at least 5.")
          << "\n\n"
          << _("Exit codes:") << "\n";
     for (const ExitCodeMeaning& meaning : exitCodeMeanings)

@@ -8,6 +8,7 @@
 #include "cli/manycards.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/runrecord.h"
 #include "settings/installation.h"
 
 #include <wx/init.h>
@@ -68,6 +69,14 @@ int main(int argc, char** argv)
         return exitSuccess;
     }
 
+    // Opened before any card is touched: a line must not run cards it cannot record.
+    std::unique_ptr<RunRecord> record;
+    if (command->severalPorts) {
+        if (const int opened = RunRecord::open(context, record); opened != exitSuccess)
+            return opened;
+        context.record = record.get();
+    }
+
     installInterruptHandlers();
     int result = exitSuccess;
     const bool ownCards = command->ownCardsArgument
@@ -78,7 +87,7 @@ int main(int argc, char** argv)
             return usageError(wxString::Format(_("%s takes one port; read, write and update take several."),
                                                options.command));
         result = runOnEveryPort(*command, context);
-    } else if (options.json && command->severalPorts && !ownCards) {
+    } else if ((options.json || record) && command->severalPorts && !ownCards) {
         result = runOnEveryPort(*command, context);
     } else {
         result = command->run(context, options.arguments);

@@ -7,10 +7,12 @@
 #include "cli/interrupt.h"
 #include "cli/json.h"
 #include "cli/output.h"
+#include "cli/runrecord.h"
 
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -98,7 +100,7 @@ int runOnEveryPort(const Command& command, CliContext& context)
     const bool alone = context.options.ports.size() < 2;
     if (alone) {
         return runCards({{context.options.port.name(), context.options.port.device(context.installation.portNames())}},
-                        context.options.json,
+                        context,
                         [&command, &context](size_t) { return command.run(context, context.options.arguments); },
                         true);
     }
@@ -113,27 +115,41 @@ int runOnEveryPort(const Command& command, CliContext& context)
         contexts[k].options.port = port;
         contexts[k].options.ports = {port};
         contexts[k].sharedTrace = &trace;
+        contexts[k].record = context.record;
     }
     wxString problem;
     if (command.checkCards && !command.checkCards(context, problem))
         return refuseEveryCard(ports, context.options.json, problem);
-    return runCards(ports, context.options.json, [&command, &contexts](size_t k) {
+    return runCards(ports, context, [&command, &contexts](size_t k) {
         return command.run(contexts[k], contexts[k].options.arguments);
     });
 }
 
-int runCards(const std::vector<CardPort>& ports, bool json, const std::function<int(size_t)>& job, bool alone)
+int runCards(const std::vector<CardPort>& ports, const CliContext& context, const std::function<int(size_t)>& job,
+             bool alone)
 {
+    const bool json = context.options.json;
+    RunRecord* const record = context.record;
     std::vector<Card> cards(ports.size());
     for (size_t k = 0; k < cards.size(); ++k)
         cards[k].output = std::make_unique<CardOutput>(ports[k].first, ports[k].second, json, alone);
 
-    showCardProgress(!json && outputIsTerminal());
+    showCardProgress(!json && !alone && outputIsTerminal());
     std::vector<std::thread> threads;
     for (size_t k = 0; k < cards.size(); ++k) {
-        threads.emplace_back([&job, k, &card = cards[k]] {
-            CardOutputScope scope(*card.output);
-            card.exitCode = job(k);
+        threads.emplace_back([&job, k, &card = cards[k], record] {
+            const auto start = std::chrono::steady_clock::now();
+            {
+                CardOutputScope scope(*card.output);
+                card.exitCode = job(k);
+            }
+            if (!record)
+                return;
+            // The exit code the summary will give it: an interrupted card ends as the run does.
+            const bool stopped = interrupted() && card.exitCode != exitSuccess;
+            const int exitCode = stopped ? interruptedExitCode() : card.exitCode;
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            record->add(*card.output, exitCode, stopped, problemOf(card), took.count());
         });
     }
     for (std::thread& thread : threads)
@@ -150,7 +166,7 @@ int runCards(const std::vector<CardPort>& ports, bool json, const std::function<
         printJson(cards);
     else if (!alone)
         printSummary(cards);
-    int highest = exitSuccess;
+    int highest = record && record->failed() ? exitFile : exitSuccess;
     for (const Card& card : cards)
         highest = std::max(highest, card.exitCode);
     return highest;

@@ -25,8 +25,8 @@
 struct CliContext;
 struct Command;
 
-// Runs the command on every port of --port at once, or with --json on the one card of a
-// run without a port list. The exit code: 0 when every card succeeded, otherwise the
+// Runs the command on every port of --port at once, or with --json or a record on the one
+// card of a run without a port list. The exit code: 0 when every card succeeded, otherwise the
 // highest among the cards.
 int runOnEveryPort(const Command& command, CliContext& context);
 
@@ -34,7 +34,9 @@ int runOnEveryPort(const Command& command, CliContext& context);
 using CardPort = std::pair<wxString, wxString>;
 
 // Runs job(k) for each card k at once, its output that of the card on ports[k]; then the
-// summary, or the JSON document. `alone`: the one card of a run without a port list, which
-// prints no summary. The exit code as above.
-int runCards(const std::vector<CardPort>& ports, bool json, const std::function<int(size_t)>& job,
+// summary, or the JSON document. Each card is recorded when its job ends, when the
+// context's run is. `alone`: the one card of a run without a port list, which prints no
+// summary. The exit code as above; a record that could not be written makes it at least a
+// file error.
+int runCards(const std::vector<CardPort>& ports, const CliContext& context, const std::function<int(size_t)>& job,
              bool alone = false);

@@ -55,6 +55,14 @@ bool parseCommandLine(const std::vector<wxString>& words, GlobalOptions& options
             if (!optionValue(words, at, "--trace", value, error))
                 return false;
             options.traceFile = value;
+        } else if (isOption(word, "--record")) {
+            if (!optionValue(words, at, "--record", value, error))
+                return false;
+            options.recordFile = value;
+        } else if (isOption(word, "--station")) {
+            if (!optionValue(words, at, "--station", value, error))
+                return false;
+            options.station = value;
         } else if (word == "--json") {
             options.json = true;
         } else if (word == "--help" || word == "-h") {

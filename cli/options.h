@@ -28,6 +28,9 @@ struct GlobalOptions
     std::vector<PortChoice> ports;
     PortChoice port;
     wxString traceFile;
+    // --record FILE and --station NAME (runrecord.h).
+    wxString recordFile;
+    wxString station;
     bool json = false;
     bool help = false;
     bool version = false;

@@ -1,0 +1,35 @@
+#pragma once
+// The records of one run of read, write or update: the file named by --record, or else by
+// File= in the [Records] group of the settings file, so that a station names it once. Each
+// card appends its record when its job ends, whatever the end.
+
+#include "cli/recordfile.h"
+
+#include <atomic>
+#include <memory>
+
+class CardOutput;
+struct CliContext;
+
+class RunRecord
+{
+public:
+    RunRecord(const wxString& station, const wxString& command) : m_station(station), m_command(command) {}
+
+    // Opens the run's record file into record, or leaves it null when none is named. A file
+    // that cannot be opened is a usage error said before any card is touched: the exit code.
+    static int open(const CliContext& context, std::unique_ptr<RunRecord>& record);
+
+    // The card's record, for a job that ended with exitCode (the run's exit code for an
+    // interrupted card) after the given seconds; problem is why a failed card failed. A record that cannot be written is said on
+    // standard error and counted; the other cards go on.
+    void add(const CardOutput& card, int exitCode, bool interrupted, const wxString& problem, double seconds);
+    // Whether a record could not be written: the run then fails with a file error.
+    bool failed() const { return m_failed; }
+
+private:
+    RecordFile m_file;
+    const wxString m_station;
+    const wxString m_command;
+    std::atomic<bool> m_failed{false};
+};
