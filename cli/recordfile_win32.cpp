@@ -1,6 +1,7 @@
 #include "cli/recordfile.h"
 
 #include <wx/intl.h>
+#include <wx/log.h>
 
 #include <windows.h>
 
