@@ -70,9 +70,12 @@ run_both() {
     || windows_rc=$?
   trace_since_mark "$WORK/cli-card" "$name.windows" >"$WORK/$name.windows.wire"
   sed -i 's/\r$//' "$WORK/$name.windows.out" "$WORK/$name.windows.err"
-  # The file's name is the one thing the two may say differently.
+  # The file's name and the device behind a port are what the two may say differently
+  # (a link in the ports folder on Linux, \\.\COMn on Windows).
   sed -i "s|$(printf '%s' "$WINDOWS_FIRMWARE" | sed 's/[\\.]/\\&/g')|$FIRMWARE|g" \
     "$WORK/$name.windows.out" "$WORK/$name.windows.err"
+  sed -i 's/"device":"\([^"\\]\|\\.\)*"/"device":"(device)"/g' \
+    "$WORK/$name.linux.out" "$WORK/$name.windows.out"
   echo "== varnocfg-cli $name: exit $linux_rc (Linux), $windows_rc (Windows)"
   [ "$linux_rc" = "$windows_rc" ] || fail "$name: exit codes differ"
   local part
@@ -91,6 +94,14 @@ run_both write --port $CLI_COM write "address1=Via Roma 1" "address2=Straße €
 run_both write-refused --port $CLI_COM write "address2=Łódź"
 run_both read --port $CLI_COM read
 grep -q "Via Roma 1" "$WORK/read.windows.out" || fail "the written field does not read back"
+# The record file through the Windows lock: two runs append, the header comes once.
+rm -f "$WORK/records.csv"
+for station in first second; do
+  bounded 60 wine "$WINDOWS_CLI" --port $CLI_COM --record "$(bounded 60 winepath -w "$WORK/records.csv")" \
+    --station $station read >/dev/null 2>&1 || fail "read with --record ($station)"
+done
+[ "$(grep -c '^time,station,' "$WORK/records.csv")" = 1 ] || fail "records: the header is not there once"
+grep -q '^[0-9T:.-]*Z,second,read,COM'"$CLI_COM"',.*,ok,0,,' "$WORK/records.csv" || fail "records: no row of the second run"
 run_both missing-port --port 9 read
 run_both info info @FRW@
 run_both update --port $CLI_COM update @FRW@
