@@ -15,7 +15,8 @@ LAMP='rgb(254,242,175)'
 # PNG without time stamps: the same drawing gives the same bytes.
 # save CONVERT-ARGUMENTS... FILE
 save() {
-  convert "${@:1:$#-1}" -type TrueColor -depth 8 -strip -define png:exclude-chunks=date,time "PNG24:${@: -1}"
+  local file=${!#}
+  convert "${@:1:$#-1}" -type TrueColor -depth 8 -strip -define png:exclude-chunks=date,time "PNG24:$file"
 }
 
 # times VALUE FACTOR
