@@ -1,5 +1,7 @@
 #include "assets/resources.h"
 
+#include "assets/logobundle.h"
+
 #include <wx/image.h>
 #include <wx/mstream.h>
 
@@ -7,12 +9,18 @@
 
 extern const unsigned char logo_png[];
 extern const std::size_t logo_png_size;
+extern const unsigned char logo2x_png[];
+extern const std::size_t logo2x_png_size;
 extern const unsigned char icon16_png[];
 extern const std::size_t icon16_png_size;
+extern const unsigned char icon24_png[];
+extern const std::size_t icon24_png_size;
 extern const unsigned char icon32_png[];
 extern const std::size_t icon32_png_size;
 extern const unsigned char icon48_png[];
 extern const std::size_t icon48_png_size;
+extern const unsigned char icon64_png[];
+extern const std::size_t icon64_png_size;
 
 namespace {
 
@@ -26,16 +34,17 @@ wxImage imageFrom(const unsigned char* data, std::size_t size)
 
 }  // namespace
 
-wxBitmap loadLogoBitmap()
+wxBitmapBundle loadLogo()
 {
-    return wxBitmap(imageFrom(logo_png, logo_png_size));
+    return logoBundle(imageFrom(logo_png, logo_png_size), imageFrom(logo2x_png, logo2x_png_size));
 }
 
 wxIconBundle loadMainIcon()
 {
     wxIconBundle bundle;
     const struct { const unsigned char* data; std::size_t size; } sizes[] = {
-        {icon16_png, icon16_png_size}, {icon32_png, icon32_png_size}, {icon48_png, icon48_png_size}};
+        {icon16_png, icon16_png_size}, {icon24_png, icon24_png_size}, {icon32_png, icon32_png_size},
+        {icon48_png, icon48_png_size}, {icon64_png, icon64_png_size}};
     for (const auto& s : sizes) {
         wxIcon icon;
         icon.CopyFromBitmap(wxBitmap(imageFrom(s.data, s.size)));

@@ -8,7 +8,9 @@
 
 dlgSetupCOMClass::dlgSetupCOMClass(wxWindow* parent, uint8_t currentPort, PortNames portNames)
     : dlgSetupCOMGUI(parent, wxID_ANY, _("Setup communication port"), wxDefaultPosition,
-                     wxSize(290, 125), wxDEFAULT_DIALOG_STYLE),
+                     // 96-dpi pixels: the dialog grows with the display's scaling, as its
+                     // texts do.
+                     wxWindow::FromDIP(wxSize(290, 125), parent), wxDEFAULT_DIALOG_STYLE),
       m_currentPort(currentPort),
       m_portNames(std::move(portNames))
 {
@@ -36,6 +38,9 @@ void dlgSetupCOMClass::OnDialogInit(wxInitDialogEvent&)
             m_choicePort->SetSelection(index);
         m_portNumbers.push_back(port);
     }
+    growToContents();
+    // The keyboard starts on the list: arrows choose, Enter confirms.
+    m_choicePort->SetFocus();
 }
 
 void dlgSetupCOMClass::OnCancelClick(wxCommandEvent&)

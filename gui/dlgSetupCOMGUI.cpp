@@ -30,12 +30,22 @@ dlgSetupCOMGUI::dlgSetupCOMGUI(wxWindow* parent, wxWindowID id, const wxString& 
                                wxDefaultValidator, wxT("button"));
     m_buttonSizer->AddButton(m_btnCancel);
     m_buttonSizer->Realize();
+    // Enter presses OK, as in every dialog of the system.
+    m_btnOK->SetDefault();
     topSizer->Add(m_buttonSizer, 0, wxEXPAND | wxALL, 5);
 
     SetSizer(topSizer);
+    growToContents();
+    bindHandlers(true);
+}
+
+void dlgSetupCOMGUI::growToContents()
+{
+    wxSize size = GetSize();
+    size.IncTo(GetBestSize());
+    SetSize(size);
     Layout();
     Centre(wxBOTH);
-    bindHandlers(true);
 }
 
 dlgSetupCOMGUI::~dlgSetupCOMGUI()

@@ -24,6 +24,10 @@ protected:
     virtual void OnCancelClick(wxCommandEvent& event) { event.Skip(); }
     virtual void OnOKClick(wxCommandEvent& event) { event.Skip(); }
 
+    // Lays the dialog out at its given size, or larger where its controls need more (a
+    // longer translation, a larger font, a long port entry), and centres it.
+    void growToContents();
+
 private:
     void bindHandlers(bool bind);
 };

@@ -30,7 +30,7 @@ frmMain::frmMain(mainApp* app, wxWindow* parent, LanguageManager* languageManage
     // program's message boxes, status texts and log lines.
     wxLog::SetLogLevel(wxLOG_FatalError);
 
-    m_bmpLogo->SetBitmap(loadLogoBitmap());
+    m_bmpLogo->SetBitmap(loadLogo());
 
     if (wxButton* browse = dynamic_cast<wxButton*>(m_filePicker->GetPickerCtrl()))
         browse->SetLabel(_("Browse"));
@@ -42,7 +42,7 @@ frmMain::frmMain(mainApp* app, wxWindow* parent, LanguageManager* languageManage
     Fit();
     Centre(wxBOTH);
 
-    const int widths[] = {-1, 60};
+    const int widths[] = {-1, FromDIP(60)};
     m_statusBar->SetStatusWidths(2, widths);
 
     savedStatusText = _("Select firmware to upload...");

@@ -41,7 +41,9 @@ frmMainClass::frmMainClass(wxWindow* parent, wxWindowID id, const wxString& titl
     buildMenus();
 
     m_bmpLogo = new wxStaticBitmap(this, wxID_ANY, wxNullBitmap, wxDefaultPosition, wxDefaultSize, 0);
-    m_bmpLogo->SetMaxSize(wxSize(100, 35));
+    // Sizes in pixels are those of a 96-dpi screen; FromDIP scales them with the display
+    // (Windows at 150 % scaling), as the fonts are scaled.
+    m_bmpLogo->SetMaxSize(FromDIP(wxSize(100, 35)));
 
     m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(-1, -1), wxNB_TOP);
     buildWorkshopPage();
@@ -130,7 +132,7 @@ void frmMainClass::buildWorkshopPage()
     m_btnWrite->SetToolTip(_("Load current fields value to the connected card"));
 
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
-    pageSizer->SetMinSize(wxSize(480, -1));
+    pageSizer->SetMinSize(FromDIP(wxSize(480, -1)));
 
     auto* modelRow = new wxBoxSizer(wxHORIZONTAL);
     modelRow->Add(m_lblModel, 0, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 5);
@@ -185,11 +187,15 @@ void frmMainClass::buildFirmwarePage()
                                         wxDefaultSize, kFirmwarePickerStyle);
     m_lblFirmware = newLabel(page, _("Firmware:"));
     m_txtFirmware = new wxStaticText(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
-    m_txtFirmware->Wrap(400);
+    m_txtFirmware->Wrap(FromDIP(400));
     m_txtFirmware->SetFont(boldFont(wxNORMAL_FONT->GetPointSize()));
     m_btnUpdate = new wxButton(page, wxID_ANY, _("Update Firmware"), wxDefaultPosition, wxDefaultSize, 0);
     m_btnUpdate->Enable(false);
-    m_btnUpdate->SetMinSize(wxSize(150, 30));
+    // A minimum size replaces the button's own best size: never let it be smaller than the
+    // label needs, whatever the language.
+    wxSize updateSize = FromDIP(wxSize(150, 30));
+    updateSize.IncTo(m_btnUpdate->GetBestSize());
+    m_btnUpdate->SetMinSize(updateSize);
 
     auto* progressSizer = new wxStaticBoxSizer(
         new wxStaticBox(page, wxID_ANY, _("Status progress"), wxDefaultPosition, wxDefaultSize, 0),
@@ -206,7 +212,7 @@ void frmMainClass::buildFirmwarePage()
     // The page is first laid out at its own size, before the notebook stretches the log to
     // the height of the other page; at the list's default height (three lines) GTK has to
     // squeeze the always-shown scroll bar below its own minimum and warns on every start.
-    m_listLog->SetMinSize(wxSize(-1, 100));
+    m_listLog->SetMinSize(FromDIP(wxSize(-1, 100)));
     logSizer->Add(m_listLog, 1, wxEXPAND | wxALL, 5);
 
     auto* fileBlock = new wxBoxSizer(wxVERTICAL);

@@ -73,7 +73,7 @@ void frmMain::OnFirmwareFileChanged(wxFileDirPickerEvent&)
         m_firmwarePath = path;
         // The description is the file's own text: shown as it stands, '&' included.
         m_txtFirmware->SetLabelText(m_firmwareHeader->description());
-        m_txtFirmware->Wrap(400);
+        m_txtFirmware->Wrap(FromDIP(400));
         m_panelFirmware->Layout();
         m_btnUpdate->Enable(true);
         return;

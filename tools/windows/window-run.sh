@@ -18,6 +18,8 @@ SHOTS=$3
 HERE=$(dirname "$(readlink -f "$0")")
 # shellcheck source=tools/windows/wine-env.sh
 . "$HERE/wine-env.sh"
+# shellcheck source=tools/windows/window-drive.sh
+. "$HERE/window-drive.sh"
 
 WORK=$WINDOWS_BUILD/window-run
 rm -rf "$WORK"
@@ -41,55 +43,6 @@ fail() {
   exit 1
 }
 
-# probe TEXT SECONDS: waits for a visible, enabled control, list line or page tab of the
-# window that reads TEXT; prints its centre.
-probe() {
-  bounded $(($2 + 20)) wine "$PROBE" "$TITLE" "$1" "$2" 2>>"$WORK/probe.log"
-}
-
-click() {
-  local at
-  at=$(probe "$1" "$2") || fail "the window shows no \"$1\" to click"
-  # shellcheck disable=SC2086 # "X Y"
-  xdotool mousemove $at click 1
-  # Off the window again before a tooltip can come up and cover the next screenshot.
-  xdotool mousemove 0 0
-}
-
-# The X window of a top-level window, waited for by its name.
-x_window() {
-  local name=$1 seconds=$2 id='' deadline=$((SECONDS + $2))
-  while [ -z "$id" ]; do
-    [ $SECONDS -lt $deadline ] || fail "no window \"$name\" after $seconds s"
-    sleep 0.1
-    id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1 || true)
-  done
-  echo "$id"
-}
-
-# Keys go to the window that has the X focus; without a window manager nobody moves it.
-keys_to() {
-  xdotool windowfocus --sync "$1"
-  shift
-  xdotool "$@"
-}
-
-# The screen where the window is, with whatever covers it.
-screenshot() {
-  # xdotool's answer also sets SCREEN and WINDOW, kept local here.
-  # shellcheck disable=SC2034
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$SHOTS/$2"
-  echo "$SHOTS/$2"
-}
-
-# window_shows PATTERN: whether a line of what the window shows now (its controls with
-# their states and texts, list lines and page tabs; kept in window.txt) matches PATTERN.
-window_shows() {
-  bounded 20 wine "$PROBE" "$TITLE" >"$WORK/window.txt" 2>&1 && grep -qP -- "$1" "$WORK/window.txt"
-}
-
 trace_has() {
   grep -qF -- "$1" "$WORK/card/trace"
 }
@@ -105,6 +58,7 @@ fi
 
 # A workshop name on the card, for the read to carry into the window.
 WORKSHOP="Officina Rossi"
+set_dpi 96
 start_card "$WORK/card" "$COM" --field "OF0=$WORKSHOP"
 apply_port_table
 WINDOWS_FIRMWARE=$(bounded 60 winepath -w "$FIRMWARE" 2>/dev/null)

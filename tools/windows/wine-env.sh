@@ -91,6 +91,15 @@ apply_port_table() {
   rm -f "$WINEPREFIX"/dosdevices/com[0-9]*
 }
 
+# set_dpi DPI: the display's scaling for the programs started from now on, as Windows' own
+# setting (96 is 100 %, 144 is 150 %, 192 is 200 %). The prefix keeps it, so every run names
+# the one it wants.
+set_dpi() {
+  ensure_prefix
+  bounded 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+  stop_wine
+}
+
 # The bytes on the wire in the card's trace from a mark on, without the time stamps and the
 # card's own notes (which depend on what ran before), to compare two runs.
 trace_mark() {

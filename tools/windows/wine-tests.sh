@@ -5,8 +5,9 @@
 # through its port table. Everything runs in one Wine prefix of the build's own (never the
 # user's) and one wineserver at a time. The Linux build provides the simulator and the Linux
 # command line that the Windows one is compared with. Last, the window run
-# (tools/windows/window-run.sh) on a virtual display of its own, with its own card, saves
-# its screenshots in LINUX_BUILD/screenshots.
+# (tools/windows/window-run.sh) and the windows at 100, 150 and 200 % scaling
+# (tools/windows/scaled-run.sh), each on a virtual display of its own with its own card, save
+# their screenshots in LINUX_BUILD/screenshots.
 set -euo pipefail
 WINDOWS_BUILD=$(readlink -f "$1")
 LINUX_BUILD=$(readlink -f "$2")
@@ -125,6 +126,14 @@ echo "== varnocfg.exe: the window reads and updates a card"
 # A display of its own, never the technician's screen, as for the Linux window tests.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$HERE/window-run.sh" "$WINDOWS_BUILD" "$LINUX_BUILD" "$LINUX_BUILD/screenshots" || fail "the window run"
+echo "== the windows at 100, 150 and 200 % scaling"
+# The virtual screen grows with the scaling, as a real scaled display is larger: at 200 % a
+# 1280 x 1024 screen would not hold the window.
+for dpi in 96 144 192; do
+  xvfb-run -a -s "-screen 0 $((1280 * dpi / 96))x$((1024 * dpi / 96))x24" \
+    "$HERE/scaled-run.sh" "$WINDOWS_BUILD" "$LINUX_BUILD" "$LINUX_BUILD/screenshots" "$dpi" \
+    || fail "the windows at $dpi dpi"
+done
 
 if [ $failures -gt 0 ]; then
   echo "$failures Windows check(s) failed; files in $WORK" >&2

@@ -1,0 +1,54 @@
+# Sourced by the scripts that drive varnocfg.exe under Wine through the X server: finding a
+# control with window_probe.exe, clicking it, keys, top-level windows and screenshots.
+# Expects PROBE (window_probe.exe), TITLE (the main window's title), WORK (the run's folder),
+# SHOTS (the screenshot folder) and a function fail MESSAGE that ends the run.
+
+# probe TEXT SECONDS: waits for a visible, enabled control, list line or page tab of the
+# window that reads TEXT; prints its centre.
+probe() {
+  bounded $(($2 + 20)) wine "$PROBE" "$TITLE" "$1" "$2" 2>>"$WORK/probe.log"
+}
+
+click() {
+  local at
+  at=$(probe "$1" "$2") || fail "the window shows no \"$1\" to click"
+  # shellcheck disable=SC2086 # "X Y"
+  xdotool mousemove $at click 1
+  # Off the window again before a tooltip can come up and cover the next screenshot.
+  xdotool mousemove 0 0
+}
+
+# The X window of a top-level window, waited for by its name.
+x_window() {
+  local name=$1 seconds=$2 id='' deadline=$((SECONDS + $2))
+  while [ -z "$id" ]; do
+    [ $SECONDS -lt $deadline ] || fail "no window \"$name\" after $seconds s"
+    sleep 0.1
+    id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1 || true)
+  done
+  echo "$id"
+}
+
+# Keys go to the window that has the X focus; without a window manager nobody moves it.
+keys_to() {
+  xdotool windowfocus --sync "$1"
+  shift
+  xdotool "$@"
+}
+
+# screenshot WINDOW FILE [HEIGHTS]: the screen where the window is, with whatever covers it;
+# HEIGHTS times the window's height (default 1), for a list that drops below it.
+screenshot() {
+  # xdotool's answer also sets SCREEN and WINDOW, kept local here.
+  # shellcheck disable=SC2034
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root -crop "${WIDTH}x$((HEIGHT * ${3:-1}))+${X}+${Y}" +repage "$SHOTS/$2"
+  echo "$SHOTS/$2"
+}
+
+# window_shows PATTERN: whether a line of what the window shows now (its controls with
+# their states and texts, list lines and page tabs; kept in window.txt) matches PATTERN.
+window_shows() {
+  bounded 20 wine "$PROBE" "$TITLE" >"$WORK/window.txt" 2>&1 && grep -qP -- "$1" "$WORK/window.txt"
+}
