@@ -8,6 +8,7 @@
 #include "cli/manycards.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/portlist.h"
 #include "settings/installation.h"
 
 #include <wx/init.h>
@@ -46,7 +47,8 @@ int main(int argc, char** argv)
 
     wxString error;
     std::vector<wxString> words;
-    if (!argumentWords(argc, argv, words, error) || !parseCommandLine(words, context.options, error))
+    if (!argumentWords(argc, argv, words, error) || !parseCommandLine(words, context.options, error)
+        || !eachDeviceOnce(context.options.ports, context.installation.portNames(), error))
         return usageError(error);
     const GlobalOptions& options = context.options;
     if (options.version) {
