@@ -9,7 +9,6 @@ constexpr auto kLongestSilence = std::chrono::seconds(5);
 
 void ProgressPacing::start(Clock::time_point now)
 {
-    m_started = true;
     m_start = now;
     m_lastLine = now;
     m_lastStep = 0;

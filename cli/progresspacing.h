@@ -13,7 +13,6 @@ public:
 
     // The work starts now: elapsed time counts from here.
     void start(Clock::time_point now);
-    bool started() const { return m_started; }
     // Whether a line is due at `percent` (0 to 100) at `now`; when it is, the line counts
     // as written.
     bool due(int percent, Clock::time_point now);
@@ -21,7 +20,6 @@ public:
     long elapsedSeconds(Clock::time_point now) const;
 
 private:
-    bool m_started = false;
     Clock::time_point m_start;
     Clock::time_point m_lastLine;
     int m_lastStep = 0; // tenths of the work reached at the last line
