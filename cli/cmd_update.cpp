@@ -27,6 +27,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 namespace {
@@ -220,8 +221,8 @@ bool takeExpected(std::vector<wxString>& arguments, int& expected, wxString& err
             return false;
         }
         expected = static_cast<int>(number);
-        arguments.erase(arguments.begin() + static_cast<long>(at),
-                        arguments.begin() + static_cast<long>(std::min(at + used, arguments.size())));
+        arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(at),
+                        arguments.begin() + static_cast<std::ptrdiff_t>(std::min(at + used, arguments.size())));
         return true;
     }
     return true;

@@ -64,6 +64,9 @@ void printSummary(const std::vector<Card>& cards, const CardsRun& how)
     if (!how.unanswered.empty())
         std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.number < b.number; });
 
+    // A scan that found nothing has said so already.
+    if (rows.empty() && how.expected == 0)
+        return;
     size_t width = 0;
     for (const Row& row : rows)
         width = std::max(width, row.port.length());
