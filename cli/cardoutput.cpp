@@ -33,17 +33,22 @@ public:
             return;
         clearProgress();
         auto place = std::find_if(m_bars.begin(), m_bars.end(), [&port](const auto& b) { return b.first == port; });
-        if (place == m_bars.end())
-            m_bars.emplace_back(port, bar);
-        else
+        if (place == m_bars.end()) {
+            // Before the first card that stands after it; a port not in the order at the end.
+            const size_t rank = rankOf(port);
+            place = std::find_if(m_bars.begin(), m_bars.end(), [&](const auto& b) { return rankOf(b.first) > rank; });
+            m_bars.emplace(place, port, bar);
+        } else {
             place->second = bar;
+        }
         drawProgress();
     }
-    void show(bool on)
+    void show(bool on, const std::vector<wxString>& order)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         clearProgress();
         m_bars.clear();
+        m_order = order;
         m_show = on;
     }
 
@@ -56,6 +61,10 @@ private:
             writeText(stdout, wxString::Format("\033[%zuA\r\033[J", m_drawn));
         m_drawn = 0;
     }
+    size_t rankOf(const wxString& port) const
+    {
+        return static_cast<size_t>(std::find(m_order.begin(), m_order.end(), port) - m_order.begin());
+    }
     void drawProgress()
     {
         wxString lines;
@@ -67,8 +76,9 @@ private:
 
     std::mutex m_lock;
     bool m_show = false;
-    // In the order the cards first reported, so the lines keep their places.
+    // In the cards' order, whichever reported first, so the lines keep their places.
     std::vector<std::pair<wxString, wxString>> m_bars;
+    std::vector<wxString> m_order;
     size_t m_drawn = 0;
 };
 
@@ -112,26 +122,45 @@ void CardOutput::print(const wxString& text)
         const wxString line = m_partial.BeforeFirst('\n');
         m_partial = m_partial.AfterFirst('\n');
         m_lastLine = line;
-        screen().line(stdout, m_port + ": " + line + "\n");
+        emit(stdout, m_port + ": " + line + "\n");
     }
 }
 
 void CardOutput::error(const wxString& message)
 {
-    wxString port;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_lastError = oneLine(message);
-        port = m_port;
-    }
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_lastError = oneLine(message);
     if (m_alone) {
-        screen().line(stderr, "varnocfg-cli: " + message + "\n");
+        emit(stderr, "varnocfg-cli: " + message + "\n");
         return;
     }
     wxString lines;
     for (const wxString& line : wxSplit(message, '\n', '\0'))
-        lines += "varnocfg-cli: " + port + ": " + line + "\n";
-    screen().line(stderr, lines);
+        lines += "varnocfg-cli: " + m_port + ": " + line + "\n";
+    emit(stderr, lines);
+}
+
+void CardOutput::emit(std::FILE* stream, const wxString& text)
+{
+    if (m_hold)
+        m_held.emplace_back(stream, text);
+    else
+        screen().line(stream, text);
+}
+
+void CardOutput::holdLines()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hold = true;
+}
+
+void CardOutput::release()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hold = false;
+    for (const auto& [stream, text] : m_held)
+        screen().line(stream, text);
+    m_held.clear();
 }
 
 wxString CardOutput::port() const
@@ -230,7 +259,7 @@ CardOutputScope::~CardOutputScope()
     t_current = nullptr;
 }
 
-void showCardProgress(bool show)
+void showCardProgress(bool show, const std::vector<wxString>& order)
 {
-    screen().show(show);
+    screen().show(show, order);
 }

@@ -2,7 +2,8 @@
 // The output of one card's job while several cards run at once, each on a thread of its
 // own. printText and reportError of a thread that runs a card's job land here: every line
 // goes out whole, prefixed with the card's port ("COM5: Checking device signature: OK!"),
-// so that the cards' lines interleave but never mix. With --json the card's output is
+// so that the cards' lines interleave but never mix, or, held until the job ends, stand
+// together. With --json the card's output is
 // kept for the one document printed at the end instead.
 //
 // A single card run with --json goes through here too, alone: its lines are kept the same
@@ -15,8 +16,11 @@
 
 #include <wx/string.h>
 
+#include <cstdio>
 #include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // What a record names of a card beyond its port and result; empty where the job did not
 // learn it.
@@ -42,6 +46,11 @@ public:
     void error(const wxString& message);
     // The card's progress line; shown on a terminal only.
     void progress(const wxString& bar);
+    // Holds the card's lines, its error messages among them, until release(): the few lines
+    // of a short job then stand together instead of between the other cards' lines.
+    void holdLines();
+    // Writes what was held, in its order, and ends holding.
+    void release();
 
     // The port, and its device, once the job knows it: a single card without --port learns
     // its port from the settings file or from the bootloader scan. Empty while unknown.
@@ -68,6 +77,9 @@ public:
     wxString problem() const;
 
 private:
+    // Writes a line now, or holds it; called with m_lock held.
+    void emit(std::FILE* stream, const wxString& text);
+
     const bool m_keep;
     const bool m_alone;
     mutable std::mutex m_lock;
@@ -80,6 +92,8 @@ private:
     wxString m_kept;
     wxString m_lastLine;
     wxString m_lastError;
+    bool m_hold = false;
+    std::vector<std::pair<std::FILE*, wxString>> m_held;
 };
 
 // The card output of the calling thread; null outside a card's job.
@@ -96,5 +110,6 @@ public:
 };
 
 // Whether progress lines are drawn: standard output is a terminal. Set before the jobs
-// start; cleared, with the lines taken away, once they have ended.
-void showCardProgress(bool show);
+// start, with the cards' ports in the order their lines stand in; cleared, with the lines
+// taken away, once they have ended.
+void showCardProgress(bool show, const std::vector<wxString>& order = {});

@@ -14,6 +14,7 @@
 #include "cli/output.h"
 #include "cli/portexplanation.h"
 #include "cli/tracefile.h"
+#include "cli/unansweredports.h"
 #include "firmware/firmwareloader.h"
 #include "firmware/updatesequence.h"
 #include "serial/devicefiles.h"
@@ -26,6 +27,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 namespace {
@@ -174,25 +176,31 @@ int finishCard(const FirmwarePrinter& printer, UpdateOutcome outcome, int exitCo
 }
 
 // update --all: one scan of COM1 to COM16, then every card that answered at once.
+// `expected`: the cards that must succeed (--expect), 0 for any number.
 int updateEveryBootloader(const CliContext& context, const wxString& path, const FirmwareHeader& header,
-                          bool requireVerified)
+                          bool requireVerified, int expected)
 {
     const bool json = context.options.json;
     if (!json)
         printText(_("Scanning COM ports...") + "\n");
     // The factory holds the ports' traces: it outlives the ports found.
     const PortFactory makePort = tracedPorts(context, true);
-    std::vector<FoundBootloader> found = findBootloaders(makePort);
-    if (found.empty()) {
-        printText(json ? jsonText({{"cards", Json::array()}}) : _("No supported boot found!") + "\n");
-        return exitCommunication;
-    }
+    std::vector<PortWithoutBootloader> others;
+    std::vector<FoundBootloader> found = findBootloaders(makePort, {}, &others);
+    CardsRun how;
+    how.scan = true;
+    how.expected = expected;
+    how.unanswered = unansweredPorts(others, context.installation.portNames());
+    if (found.empty() && !json)
+        printText(_("No supported boot found!") + "\n");
     std::vector<CardPort> names;
     for (const FoundBootloader& card : found)
         names.emplace_back(wxString::Format("COM%d", int(card.number)),
                            context.installation.portNames().devicePath(card.number));
-    return runCards(names, context, [&found, &path, &header, &context, json, requireVerified](size_t k) {
+    const int exitCode = runCards(names, context, [&found, &path, &header, &context, json, requireVerified](size_t k) {
         noteFirmware(path, header);
+        // The reports repeat what the card's lines say, as on one card.
+        wxLogNull quiet;
         FirmwarePrinter printer(printerMode(json));
         printer.setImage(header.imageSize(), header.pageSize());
         const UpdateOutcome outcome = updateFoundBootloader(found[k], header, printer, &interruption());
@@ -202,7 +210,35 @@ int updateEveryBootloader(const CliContext& context, const wxString& path, const
         const PortNames portNames = context.installation.portNames();
         return finishCard(printer, outcome, exitCodeOf(outcome, {found[k].number, found[k].number}, false, portNames),
                           requireVerified, portNames);
-    });
+    }, how);
+    return found.empty() ? std::max<int>(exitCode, exitCommunication) : exitCode;
+}
+
+// --expect N or --expect=N, taken out of the arguments; false with a message when its
+// value is no number of cards a scan can find.
+bool takeExpected(std::vector<wxString>& arguments, int& expected, wxString& error)
+{
+    for (size_t at = 0; at < arguments.size(); ++at) {
+        wxString value;
+        size_t used = 1;
+        if (arguments[at] == "--expect") {
+            if (at + 1 < arguments.size())
+                value = arguments[at + 1];
+            used = 2;
+        } else if (!arguments[at].StartsWith("--expect=", &value)) {
+            continue;
+        }
+        long number = 0;
+        if (!value.ToLong(&number) || number < 1 || number > 16) {
+            error = _("update: --expect takes the number of cards, from 1 to 16.");
+            return false;
+        }
+        expected = static_cast<int>(number);
+        arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(at),
+                        arguments.begin() + static_cast<std::ptrdiff_t>(std::min(at + used, arguments.size())));
+        return true;
+    }
+    return true;
 }
 
 } // namespace
@@ -219,6 +255,16 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
     };
     const bool all = option("--all");
     const bool requireVerified = option("--require-verified");
+    int expected = 0;
+    wxString expectError;
+    if (!takeExpected(files, expected, expectError)) {
+        reportError(expectError + " " + helpHint());
+        return exitUsage;
+    }
+    if (expected > 0 && !all) {
+        reportError(_("update: --expect counts the cards of update --all.") + " " + helpHint());
+        return exitUsage;
+    }
     if (files.size() != 1 || files[0].StartsWith("-")) {
         reportError(_("update: give one firmware file.") + " " + helpHint());
         return exitUsage;
@@ -283,7 +329,7 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
         }
     }
     if (all)
-        return updateEveryBootloader(context, path, *header, requireVerified);
+        return updateEveryBootloader(context, path, *header, requireVerified, expected);
 
     noteFirmware(path, *header);
     FirmwarePrinter printer(printerMode(json));

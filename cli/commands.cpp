@@ -20,7 +20,7 @@ const std::vector<Command>& commands()
                      "port the window uses. With --json the output is the object that\n"
                      "\"write --from\" takes. Exit codes: 3 the port cannot be opened; 4 the card did\n"
                      "not answer.\n"),
-         runRead, true},
+         runRead, true, nullptr, nullptr, true},
         {"write", "[--verify] [--from FILE|-] [FIELD=VALUE...]",
          wxTRANSLATE("writes workshop fields to the card"),
          wxTRANSLATE("Writes the named workshop fields to the card, in the card's order; the others\n"
@@ -35,7 +35,7 @@ const std::vector<Command>& commands()
                      "opened; 4 the card did not acknowledge a field (those before it were written)\n"
                      "or did not answer the read-back; 5 the --from file cannot be read or is not\n"
                      "that JSON; 6 --verify found a difference.\n"),
-         runWrite, true, checkWriteCards},
+         runWrite, true, checkWriteCards, nullptr, true},
         {"info", "FILE.frw", wxTRANSLATE("checks a firmware file and shows its header"),
          wxTRANSLATE("Loads the firmware file as the window does and prints the same log lines:\n"
                      "the whole-file CRC, the header version and the structure. A file that\n"
@@ -43,7 +43,7 @@ const std::vector<Command>& commands()
                      "and application CRC. Ends with the file error code when the file cannot be\n"
                      "read or does not pass.\n"),
          runInfo},
-        {"update", "[--all] [--require-verified] FILE.frw",
+        {"update", "[--all [--expect N]] [--require-verified] FILE.frw",
          wxTRANSLATE("programs a firmware file into the card through its bootloader"),
          wxTRANSLATE("Loads the firmware file, then looks for the card's bootloader on COM1 to COM16\n"
                      "(with --port, on that port only), checks the device signature, erases and\n"
@@ -53,11 +53,15 @@ const std::vector<Command>& commands()
                      "An update is verified only when the card's CRC check confirmed the written\n"
                      "image; a bootloader that cannot check it, or does not store the CRC, gives a\n"
                      "success that is \"not verified\".\n"
-                     "  --all               every port of COM1 to COM16 where a bootloader answers\n"
+                     "  --all               every port of COM1 to COM16 where a bootloader answers;\n"
+                     "                      the summary also lists the ports where a device is but\n"
+                     "                      no card answered, or that another program holds\n"
+                     "  --expect N          with --all: fewer than N cards updated is a failure\n"
                      "  --require-verified  a success the card did not confirm ends with exit code 6\n"
                      "Exit codes: 3 the port given with --port cannot be opened; 4 no bootloader\n"
-                     "answered, or it stopped answering; 5 the file is not valid; 6 the signature or\n"
-                     "the application CRC check failed, or --require-verified and not verified.\n"),
+                     "answered, or it stopped answering, or fewer than --expect cards were found;\n"
+                     "5 the file is not valid; 6 the signature or the application CRC check failed,\n"
+                     "or --require-verified and not verified.\n"),
          runUpdate, true, nullptr, "--all"},
         {"pack", "--signature HEX --page-size N [--description TEXT] [--header-version N] [--format bin|hex] INPUT OUTPUT.frw",
          wxTRANSLATE("builds a firmware file from a raw binary or an Intel HEX image"),

@@ -52,6 +52,9 @@ struct Command
     bool (*checkCards)(const CliContext& context, wxString& problem) = nullptr;
     // The argument with which the command finds and runs its cards itself (update --all).
     const char* ownCardsArgument = nullptr;
+    // With several ports: each card's few lines stand together, in port order, once its
+    // job has ended; a long job's lines (an update's) go out as they come.
+    bool linesTogether = false;
 };
 
 const std::vector<Command>& commands();

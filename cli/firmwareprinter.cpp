@@ -1,6 +1,7 @@
 #include "cli/firmwareprinter.h"
 
 #include "cli/cardoutput.h"
+#include "cli/console.h"
 #include "cli/output.h"
 
 #include <wx/intl.h>
@@ -64,14 +65,33 @@ void FirmwarePrinter::portStatus(const wxString& text)
     if (!text.empty() && !m_programming) {
         m_port = text;
         m_programming = true;
+        m_pacing.start(std::chrono::steady_clock::now());
     }
 }
 
 void FirmwarePrinter::setValue(int value)
 {
     m_value = value;
-    if ((m_mode == Mode::Terminal || m_mode == Mode::CardLines) && m_programming && value > 0)
+    if (!m_programming || value <= 0)
+        return;
+    // A card's bar is drawn only on a terminal; elsewhere its lines take its place.
+    if (m_mode == Mode::Terminal || (m_mode == Mode::CardLines && outputIsTerminal()))
         drawBar();
+    else if (m_mode == Mode::Lines || m_mode == Mode::CardLines)
+        pacedLine();
+}
+
+void FirmwarePrinter::pacedLine()
+{
+    const uint64_t done = std::min<uint64_t>(uint64_t(m_value) * m_pageSize, m_imageSize);
+    const int percent = m_imageSize ? static_cast<int>(done * 100 / m_imageSize) : 100;
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_pacing.due(percent, now))
+        return;
+    const wxString line = wxString::Format(_("Programming: %d %%, %s elapsed"), percent,
+                                           duration(static_cast<double>(m_pacing.elapsedSeconds(now))));
+    // A card's lines carry its port already.
+    printText((m_mode == Mode::CardLines ? line : m_port + ": " + line) + "\n");
 }
 
 void FirmwarePrinter::drawBar()

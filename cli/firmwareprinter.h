@@ -3,8 +3,10 @@
 // The lines are the window's log list, line for line. On a terminal each line appears at
 // once, a step's result rewrites its line, and a progress bar with bytes, rate and time
 // left follows the programming; elsewhere (a pipe, a log file) each line is printed once
-// it is final. With JSON output nothing is printed: the caller writes the lines at the end.
+// it is final, and the programming adds a line of progress now and then (progresspacing.h):
+// "COM3: Programming: 40 %, 0:12 elapsed". With JSON output nothing is printed: the caller writes the lines at the end.
 
+#include "cli/progresspacing.h"
 #include "firmware/firmwareobserver.h"
 
 #include <chrono>
@@ -54,6 +56,8 @@ public:
 private:
     void clearBar();
     void drawBar();
+    // Without a bar to redraw: a line of progress when one is due.
+    void pacedLine();
     void flushPending();
 
     Mode m_mode;
@@ -70,4 +74,5 @@ private:
     bool m_barShown = false;
     uint64_t m_firstBlockBytes = 0;
     std::chrono::steady_clock::time_point m_firstBlockAt;
+    ProgressPacing m_pacing;
 };

@@ -22,3 +22,13 @@ void reportLibraryMessagesAsErrors()
 {
     delete wxLog::SetActiveTarget(new LibraryLog);
 }
+
+ThreadLibraryLog::ThreadLibraryLog()
+{
+    delete wxLog::SetThreadActiveTarget(new LibraryLog);
+}
+
+ThreadLibraryLog::~ThreadLibraryLog()
+{
+    delete wxLog::SetThreadActiveTarget(nullptr);
+}

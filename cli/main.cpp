@@ -8,6 +8,7 @@
 #include "cli/manycards.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/portlist.h"
 #include "cli/runrecord.h"
 #include "settings/installation.h"
 
@@ -47,7 +48,8 @@ int main(int argc, char** argv)
 
     wxString error;
     std::vector<wxString> words;
-    if (!argumentWords(argc, argv, words, error) || !parseCommandLine(words, context.options, error))
+    if (!argumentWords(argc, argv, words, error) || !parseCommandLine(words, context.options, error)
+        || !eachDeviceOnce(context.options.ports, context.installation.portNames(), error))
         return usageError(error);
     const GlobalOptions& options = context.options;
     if (options.version) {

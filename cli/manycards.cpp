@@ -6,6 +6,7 @@
 #include "cli/exitcodes.h"
 #include "cli/interrupt.h"
 #include "cli/json.h"
+#include "cli/librarylog.h"
 #include "cli/output.h"
 #include "cli/runrecord.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -32,21 +34,54 @@ wxString problemOf(const Card& card)
     return !problem.empty() ? problem : wxString::Format(_("failed with exit code %d"), card.exitCode);
 }
 
-void printSummary(const std::vector<Card>& cards)
+size_t successes(const std::vector<Card>& cards)
 {
-    size_t width = 0;
-    for (const Card& card : cards)
-        width = std::max(width, card.output->port().length());
-    wxString text = "\n" + _("Summary:") + "\n";
+    return static_cast<size_t>(
+        std::count_if(cards.begin(), cards.end(), [](const Card& card) { return card.exitCode == exitSuccess; }));
+}
+
+// The cards' rows, and a scan's ports without a card among them by number.
+void printSummary(const std::vector<Card>& cards, const CardsRun& how)
+{
+    struct Row
+    {
+        long number;
+        wxString port;
+        wxString result;
+    };
+    std::vector<Row> rows;
     for (const Card& card : cards) {
-        const wxString port = card.output->port();
-        text << "  " << port << wxString(' ', width + 2 - port.length());
+        Row row{0, card.output->port(), wxString()};
+        row.port.Mid(3).ToLong(&row.number);
         if (card.exitCode != exitSuccess)
-            text << wxString::Format(_("FAILED (exit code %d): %s"), card.exitCode, problemOf(card)) << "\n";
+            row.result = wxString::Format(_("FAILED (exit code %d): %s"), card.exitCode, problemOf(card));
         else if (card.output->verified() == false)
-            text << _("OK, not verified") << "\n";
+            row.result = _("OK, not verified");
         else
-            text << _("OK") << "\n";
+            row.result = _("OK");
+        rows.push_back(row);
+    }
+    for (const PortNote& note : how.unanswered)
+        rows.push_back({note.number, note.port, note.reason});
+    if (!how.unanswered.empty())
+        std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.number < b.number; });
+
+    // A scan that found nothing has said so already.
+    if (rows.empty() && how.expected == 0)
+        return;
+    size_t width = 0;
+    for (const Row& row : rows)
+        width = std::max(width, row.port.length());
+    wxString text = "\n" + _("Summary:") + "\n";
+    for (const Row& row : rows)
+        text << "  " << row.port << wxString(' ', width + 2 - row.port.length()) << row.result << "\n";
+    if (how.expected > 0) {
+        const int updated = static_cast<int>(successes(cards));
+        text << "  "
+             << wxString::Format(updated < how.expected ? _("FAILED: %d of %d expected cards updated successfully.")
+                                                        : _("%d of %d expected cards updated successfully."),
+                                 updated, how.expected)
+             << "\n";
     }
     printText(text);
 }
@@ -56,7 +91,7 @@ Json textOrNull(const wxString& text)
     return text.empty() ? Json() : Json(text);
 }
 
-void printJson(const std::vector<Card>& cards)
+void printJson(const std::vector<Card>& cards, const CardsRun& how = {})
 {
     Json listed = Json::array();
     for (const Card& card : cards) {
@@ -74,8 +109,36 @@ void printJson(const std::vector<Card>& cards)
         entry["output"] = wxString(output).Trim().empty() ? Json() : Json::parse(output.utf8_string());
         listed.push_back(std::move(entry));
     }
-    printText(jsonText({{"cards", std::move(listed)}}));
+    Json document = {{"cards", std::move(listed)}};
+    if (how.scan) {
+        Json unanswered = Json::array();
+        for (const PortNote& note : how.unanswered)
+            unanswered.push_back({{"port", note.port}, {"device", note.device}, {"reason", note.reason}});
+        document["unansweredPorts"] = std::move(unanswered);
+        document["expectedCards"] = how.expected > 0 ? Json(how.expected) : Json();
+    }
+    printText(jsonText(document));
 }
+
+// Each card's lines, once its job has ended, after those of the cards before it.
+class InPortOrder
+{
+public:
+    explicit InPortOrder(std::vector<Card>& cards) : m_cards(cards), m_ended(cards.size(), false) {}
+    void ended(size_t k)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_ended[k] = true;
+        for (; m_next < m_cards.size() && m_ended[m_next]; ++m_next)
+            m_cards[m_next].output->release();
+    }
+
+private:
+    std::vector<Card>& m_cards;
+    std::mutex m_lock;
+    std::vector<bool> m_ended;
+    size_t m_next = 0;
+};
 
 // Every card refused before any job started.
 int refuseEveryCard(const std::vector<CardPort>& ports, bool json, const wxString& problem)
@@ -99,10 +162,12 @@ int runOnEveryPort(const Command& command, CliContext& context)
 {
     const bool alone = context.options.ports.size() < 2;
     if (alone) {
+        CardsRun one;
+        one.alone = true;
         return runCards({{context.options.port.name(), context.options.port.device(context.installation.portNames())}},
                         context,
                         [&command, &context](size_t) { return command.run(context, context.options.arguments); },
-                        true);
+                        one);
     }
     std::vector<CardPort> ports;
     SharedTrace trace;
@@ -120,29 +185,40 @@ int runOnEveryPort(const Command& command, CliContext& context)
     wxString problem;
     if (command.checkCards && !command.checkCards(context, problem))
         return refuseEveryCard(ports, context.options.json, problem);
-    return runCards(ports, context, [&command, &contexts](size_t k) {
-        return command.run(contexts[k], contexts[k].options.arguments);
-    });
+    CardsRun how;
+    how.linesTogether = command.linesTogether;
+    return runCards(
+        ports, context,
+        [&command, &contexts](size_t k) { return command.run(contexts[k], contexts[k].options.arguments); }, how);
 }
 
 int runCards(const std::vector<CardPort>& ports, const CliContext& context, const std::function<int(size_t)>& job,
-             bool alone)
+             const CardsRun& how)
 {
     const bool json = context.options.json;
     RunRecord* const record = context.record;
+    const bool alone = how.alone;
     std::vector<Card> cards(ports.size());
-    for (size_t k = 0; k < cards.size(); ++k)
+    std::vector<wxString> order;
+    for (size_t k = 0; k < cards.size(); ++k) {
         cards[k].output = std::make_unique<CardOutput>(ports[k].first, ports[k].second, json, alone);
+        if (how.linesTogether)
+            cards[k].output->holdLines();
+        order.push_back(ports[k].first);
+    }
 
-    showCardProgress(!json && !alone && outputIsTerminal());
+    showCardProgress(!json && !alone && outputIsTerminal(), order);
+    InPortOrder release(cards);
     std::vector<std::thread> threads;
     for (size_t k = 0; k < cards.size(); ++k) {
-        threads.emplace_back([&job, k, &card = cards[k], record] {
+        threads.emplace_back([&job, k, &card = cards[k], &release, record] {
             const auto start = std::chrono::steady_clock::now();
             {
                 CardOutputScope scope(*card.output);
+                ThreadLibraryLog log;
                 card.exitCode = job(k);
             }
+            release.ended(k);
             if (!record)
                 return;
             // The exit code the summary will give it: an interrupted card ends as the run does.
@@ -163,11 +239,14 @@ int runCards(const std::vector<CardPort>& ports, const CliContext& context, cons
     }
 
     if (json)
-        printJson(cards);
+        printJson(cards, how);
     else if (!alone)
-        printSummary(cards);
+        printSummary(cards, how);
     int highest = record && record->failed() ? exitFile : exitSuccess;
     for (const Card& card : cards)
         highest = std::max(highest, card.exitCode);
+    // Cards missing from those expected did not answer, as a card that falls silent.
+    if (how.expected > 0 && cards.size() < static_cast<size_t>(how.expected))
+        highest = std::max<int>(highest, exitCommunication);
     return highest;
 }

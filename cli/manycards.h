@@ -15,6 +15,12 @@
 //                          check, write --verify's read-back), false when an update's
 //                          was not confirmed, null where no check was asked for,
 //               "output":  the JSON the command prints for one card, or null}, ...]}
+// update --all adds, after "cards":
+//   "unansweredPorts": [{"port": "COM6", "device": ..., "reason": "no card answered"}, ...]:
+//                      the ports of the scan where a device is but no card was found,
+//   "expectedCards":   the number of --expect, or null.
+
+#include "cli/unansweredports.h"
 
 #include <wx/string.h>
 
@@ -33,10 +39,24 @@ int runOnEveryPort(const Command& command, CliContext& context);
 // A card's port and its device, as far as known before its job starts.
 using CardPort = std::pair<wxString, wxString>;
 
+struct CardsRun
+{
+    // The one card of a run without a port list, which prints no summary.
+    bool alone = false;
+    // Each card's lines held until its job ends, then written together, in port order.
+    bool linesTogether = false;
+    // A scan's run (update --all), whose document has the members above; the ports where
+    // no card was found are listed among the cards in the summary.
+    bool scan = false;
+    std::vector<PortNote> unanswered;
+    // --expect: fewer cards that succeeded is a failure, with the exit code of a card that
+    // did not answer when fewer were found, else the highest among the cards. 0: no number.
+    int expected = 0;
+};
+
 // Runs job(k) for each card k at once, its output that of the card on ports[k]; then the
 // summary, or the JSON document. Each card is recorded when its job ends, when the
-// context's run is. `alone`: the one card of a run without a port list, which prints no
-// summary. The exit code as above; a record that could not be written makes it at least a
-// file error.
+// context's run is. The exit code as above; a record that could not be written makes it at
+// least a file error.
 int runCards(const std::vector<CardPort>& ports, const CliContext& context, const std::function<int(size_t)>& job,
-             bool alone = false);
+             const CardsRun& how = {});

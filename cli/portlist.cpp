@@ -1,5 +1,7 @@
 #include "cli/portlist.h"
 
+#include "serial/devicefiles.h"
+
 #include <wx/intl.h>
 #include <wx/tokenzr.h>
 
@@ -58,6 +60,25 @@ bool eachPortOnce(const std::vector<PortChoice>& ports, wxString& error)
         for (size_t b = a + 1; b < ports.size(); ++b) {
             if (ports[a].number == ports[b].number && ports[a].path == ports[b].path) {
                 error = wxString::Format(_("--port names %s more than once."), ports[a].name());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool eachDeviceOnce(const std::vector<PortChoice>& ports, const PortNames& names, wxString& error)
+{
+    std::vector<wxString> devices;
+    for (const PortChoice& port : ports) {
+        const wxString resolved = resolvedDevicePath(port.device(names));
+        devices.push_back(resolved.empty() ? port.name() : resolved);
+    }
+    for (size_t a = 0; a < ports.size(); ++a) {
+        for (size_t b = a + 1; b < ports.size(); ++b) {
+            if (devices[a] == devices[b]) {
+                error = wxString::Format(_("--port names the device %s more than once: as %s and as %s."),
+                                         devices[a], ports[a].name(), ports[b].name());
                 return false;
             }
         }

@@ -4,6 +4,7 @@
 // several times; the ports add up in the order given.
 
 #include "cli/options.h"
+#include "serial/portnames.h"
 
 #include <vector>
 
@@ -13,3 +14,8 @@ bool parsePortList(const wxString& text, std::vector<PortChoice>& ports, wxStrin
 // A port named twice (the same number, or the same path) would be driven by two jobs at
 // once: false with a message naming it.
 bool eachPortOnce(const std::vector<PortChoice>& ports, wxString& error);
+
+// Two names of one device (COM1 and the device it maps to, a link and its target) would
+// drive it from two jobs at once just the same: false with a message naming both. A name
+// that leads nowhere is compared as it is written.
+bool eachDeviceOnce(const std::vector<PortChoice>& ports, const PortNames& names, wxString& error);

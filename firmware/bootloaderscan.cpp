@@ -73,6 +73,18 @@ std::unique_ptr<SerialPort> BootloaderScan::takeIfAnswers(uint8_t number, const 
     return std::move(probe.port);
 }
 
+bool BootloaderScan::opened(uint8_t number)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return probeOf(number).opened;
+}
+
+std::string BootloaderScan::answer(uint8_t number)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return probeOf(number).id;
+}
+
 bool BootloaderScan::answersAs(uint8_t number, const std::string& id)
 {
     Probe& probe = probeOf(number);

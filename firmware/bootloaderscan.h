@@ -49,6 +49,10 @@ public:
     // hands the port over, open, when it is exactly `id`; otherwise closes it and answers
     // null. Ports are judged in increasing order, each once.
     std::unique_ptr<SerialPort> takeIfAnswers(uint8_t number, const std::string& id);
+    // Once a port has been judged: whether it opened, and what it answered (empty for
+    // nothing).
+    bool opened(uint8_t number);
+    std::string answer(uint8_t number);
 
 private:
     struct Probe

@@ -343,7 +343,8 @@ UpdateOutcome updateFirmware(const PortFactory& makePort, const FirmwareHeader& 
     return UpdateOutcome::NoBootloader;
 }
 
-std::vector<FoundBootloader> findBootloaders(const PortFactory& makePort, PortRange ports)
+std::vector<FoundBootloader> findBootloaders(const PortFactory& makePort, PortRange ports,
+                                             std::vector<PortWithoutBootloader>* others)
 {
     std::vector<FoundBootloader> found;
     BootloaderScan scan(makePort, ports.first, ports.last);
@@ -351,6 +352,8 @@ std::vector<FoundBootloader> findBootloaders(const PortFactory& makePort, PortRa
         const uint8_t number = static_cast<uint8_t>(n);
         if (std::unique_ptr<SerialPort> port = scan.takeIfAnswers(number, kBootloaderId))
             found.push_back({number, kBootloaderId, std::move(port)});
+        else if (others)
+            others->push_back({number, scan.opened(number), scan.answer(number)});
     }
     return found;
 }

@@ -46,9 +46,18 @@ struct FoundBootloader
     std::unique_ptr<SerialPort> port;
 };
 
+// A port of the scan where no bootloader answered.
+struct PortWithoutBootloader
+{
+    uint8_t number = 0;
+    bool opened = false; // false: the port could not be opened
+    std::string id;      // what answered instead; empty for nothing
+};
+
 // Every port of the range where the bootloader answers, in increasing order, found by one
-// scan of all of them at once; the others are closed.
-std::vector<FoundBootloader> findBootloaders(const PortFactory& makePort, PortRange ports = {});
+// scan of all of them at once; the others are closed, and listed in `others` when given.
+std::vector<FoundBootloader> findBootloaders(const PortFactory& makePort, PortRange ports = {},
+                                             std::vector<PortWithoutBootloader>* others = nullptr);
 
 // The update on a port where the bootloader has answered, reported from "Found compatible
 // boot" on; the port is closed at its end.

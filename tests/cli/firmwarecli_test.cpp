@@ -26,6 +26,20 @@ std::vector<std::string> linesOf(const wxString& text)
     return lines;
 }
 
+// The window's log lines, and apart from them the progress lines that a file or a pipe
+// gets while the blocks are written ("COM3: Programming: 40 %, 0:01 elapsed").
+std::vector<std::string> logLinesOf(const wxString& text, std::vector<std::string>* progress = nullptr)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : linesOf(text)) {
+        if (line.find(": Programming: ") == std::string::npos)
+            lines.push_back(line);
+        else if (progress)
+            progress->push_back(line);
+    }
+    return lines;
+}
+
 std::string hexLine(const std::array<uint8_t, 3>& bytes, const char* separator = " ")
 {
     return wxString::Format("%02X%s%02X%s%02X", bytes[0], separator, bytes[1], separator, bytes[2]).ToStdString();
@@ -245,7 +259,8 @@ TEST_F(FirmwareCliTest, APackedFileUpdatesTheCardWhichThenRunsIt)
     const wxString file = pack(write("app.hex", intelHex(image)));
     const CliRun result = run({"update", path(file)});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(linesOf(result.out),
+    std::vector<std::string> progress;
+    EXPECT_EQ(logLinesOf(result.out, &progress),
               (std::vector<std::string>{"Scanning COM ports...", "Scanning COM1", "Scanning COM2", "Scanning COM3",
                                         "Found compatible boot on COM3!", "Boot version 1.0.2",
                                         "Checking device signature: OK!", "Erasing application sector: OK!",
@@ -253,6 +268,10 @@ TEST_F(FirmwareCliTest, APackedFileUpdatesTheCardWhichThenRunsIt)
                                         "Writing application section CR: OK!",
                                         "Checking application section CRC: OK!",
                                         "Device firmware updated successfully!"}));
+    // Twenty blocks, a line at each further tenth of them, the last at the end.
+    ASSERT_EQ(progress.size(), 10u) << result.out;
+    EXPECT_EQ(progress.front().rfind("COM3: Programming: 10 %, 0:0", 0), 0u) << progress.front();
+    EXPECT_EQ(progress.back().rfind("COM3: Programming: 100 %, 0:0", 0), 0u) << progress.back();
 
     // The card's application, asked as the window asks it, names the image it now runs.
     com_posix port(nullptr, ports.names());

@@ -2,11 +2,14 @@
 // some of which fail.
 #include "cli/json.h"
 #include "tests/cli/runcli.h"
+#include "serial/devicefiles.h"
 #include "tests/firmware/updatefixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +126,26 @@ TEST_F(ManyCardsTest, APortGivenTwiceIsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(ports.card(3).state().fields[0], "");
 }
 
+TEST_F(ManyCardsTest, OneDeviceUnderTwoNamesIsRefusedAsAPortGivenTwice)
+{
+    ports.addCard(3);
+    const std::string link = path(ports.folder()) + "/ports/com3";
+    const wxString device = resolvedDevicePath(link);
+    const std::string second = path(files.file("second-name"));
+    ASSERT_EQ(symlink(link.c_str(), second.c_str()), 0);
+    for (const std::vector<std::string>& list : {std::vector<std::string>{"--port", "3," + path(device)},
+                                                 std::vector<std::string>{"--port", link, "--port", second},
+                                                 std::vector<std::string>{"--port", "COM3,\\\\.\\COM3"}}) {
+        std::vector<std::string> arguments = list;
+        arguments.insert(arguments.end(), {"write", "name=X"});
+        const CliRun run = runCli(ports.folder(), arguments);
+        EXPECT_EQ(run.exitCode, 2) << list[1];
+        EXPECT_TRUE(run.err.Contains("more than once")) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(ports.card(3).state().fields[0], "");
+}
+
 TEST_F(ManyCardsTest, AListThatIsNoPortIsAUsageError)
 {
     for (const char* list : {"3,", "5-2", "1-300", "x"}) {
@@ -131,11 +154,15 @@ TEST_F(ManyCardsTest, AListThatIsNoPortIsAUsageError)
     }
 }
 
-TEST_F(ManyCardsTest, UpdateAllProgramsEveryCardWhoseBootloaderAnswers)
+TEST_F(ManyCardsTest, UpdateAllProgramsEveryCardWhoseBootloaderAnswersAndNamesThePortsWithoutOne)
 {
     ports.addCard(2);
     ports.addCard(3).setFaults(std::vector<std::string>{"silent"});
+    ports.addCard(4);
     ports.addCard(5);
+    // Another program holds COM4: this test, with the device open.
+    const int held = open((path(ports.folder()) + "/ports/com4").c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(held, 0);
     const wxString frw = writeFile(files, "update.frw", simFirmwareFile());
     const CliRun run = runCli(ports.folder(), {"update", "--all", path(frw)});
 
@@ -144,7 +171,72 @@ TEST_F(ManyCardsTest, UpdateAllProgramsEveryCardWhoseBootloaderAnswers)
     EXPECT_EQ(ports.card(5).state().finishResult, '0');
     EXPECT_TRUE(run.out.StartsWith("Scanning COM ports...\n")) << run.out;
     const wxString summary = summaryOf(run.out.AfterFirst('\n'));
-    EXPECT_EQ(summary, "\nSummary:\n  COM2  OK\n  COM5  OK\n");
+    const wxString holder = wxString::Format("held by another process: cli_tests (process %ld)", long(getpid()));
+    EXPECT_EQ(summary, "\nSummary:\n  COM2  OK\n  COM3  no card answered\n  COM4  " + holder + "\n  COM5  OK\n");
+    EXPECT_EQ(run.err, "") << "nothing reaches standard error after the summary";
+
+    // Fewer cards than expected: the line learns it from the summary and the exit code.
+    const CliRun expecting = runCli(ports.folder(), {"--json", "update", "--all", "--expect", "3", path(frw)});
+    close(held);
+    EXPECT_EQ(expecting.exitCode, 4) << expecting.out << expecting.err;
+    const Json document = Json::parse(expecting.out.utf8_string());
+    EXPECT_EQ(document["cards"].size(), 2u);
+    EXPECT_EQ(document["expectedCards"], 3);
+    EXPECT_EQ(document["unansweredPorts"].dump(),
+              "[{\"port\":\"COM3\",\"device\":\"" + path(ports.folder()) + "/ports/com3\",\"reason\":\"no card "
+              "answered\"},{\"port\":\"COM4\",\"device\":\"" + path(ports.folder()) + "/ports/com4\",\"reason\":\"" +
+              std::string(holder.utf8_str()) + "\"}]");
+    EXPECT_EQ(expecting.err, "");
+}
+
+TEST_F(ManyCardsTest, ExpectSaysHowManyCardsOfThoseExpectedWereUpdated)
+{
+    ports.addCard(1);
+    ports.addCard(2, otherSignature());
+    ports.addCard(3);
+    const wxString frw = writeFile(files, "update.frw", simFirmwareFile());
+    struct Case
+    {
+        const char* expected;
+        int exitCode;
+        const char* line;
+    };
+    for (const Case& c : {Case{"2", 6, "  2 of 2 expected cards updated successfully.\n"},
+                          Case{"3", 6, "  FAILED: 2 of 3 expected cards updated successfully.\n"},
+                          Case{"4", 6, "  FAILED: 2 of 4 expected cards updated successfully.\n"}}) {
+        const CliRun run = runCli(ports.folder(), {"update", "--all", "--expect=" + std::string(c.expected), path(frw)});
+        EXPECT_EQ(run.exitCode, c.exitCode) << "the failed card's code stays the highest\n" << run.out;
+        EXPECT_TRUE(summaryOf(run.out.AfterFirst('\n')).EndsWith(c.line)) << run.out;
+    }
+    ports.card(2).setFaults(std::vector<std::string>{"silent"});
+    const CliRun missing = runCli(ports.folder(), {"update", "--all", "--expect", "3", path(frw)});
+    EXPECT_EQ(missing.exitCode, 4) << "a card that did not come up\n" << missing.out;
+    EXPECT_TRUE(missing.out.EndsWith("  COM2  no card answered\n  COM3  OK\n  FAILED: 2 of 3 expected cards updated "
+                                     "successfully.\n"))
+        << missing.out;
+
+    for (const std::vector<std::string>& wrong : {std::vector<std::string>{"update", "--all", "--expect", "0", path(frw)},
+                                                  std::vector<std::string>{"update", "--all", "--expect", path(frw)},
+                                                  std::vector<std::string>{"update", "--expect", "2", path(frw)}}) {
+        const CliRun run = runCli(ports.folder(), wrong);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_TRUE(run.err.Contains("--expect")) << run.err;
+    }
+}
+
+TEST_F(ManyCardsTest, ReadPrintsEachCardsLinesTogetherInPortOrder)
+{
+    // The first card answers late: its lines still come first, and whole.
+    ports.addCard(1).setFaults(std::vector<std::string>{"delay=MDLR:300"});
+    ports.addCard(2);
+    ports.addCard(3);
+    const CliRun run = runCli(ports.folder(), {"--port", "1-3", "read"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const wxArrayString lines = wxSplit(run.out.Left(static_cast<size_t>(run.out.Find("\n\nSummary:"))), '\n', '\0');
+    ASSERT_EQ(lines.size() % 3, 0u) << run.out;
+    const size_t each = lines.size() / 3;
+    for (size_t k = 0; k < lines.size(); ++k)
+        EXPECT_TRUE(lines[k].StartsWith(wxString::Format("COM%zu: ", k / each + 1))) << run.out;
 }
 
 TEST_F(ManyCardsTest, OneTraceFileCarriesEveryCardEachLineWithItsPort)
