@@ -25,8 +25,9 @@ fi
 mkdir -p "$OUTPUT"
 for source in "$SOURCES"/*.md; do
   language=$(basename "$source" .md)
-  # pandoc 2.17 (Debian 12) embeds pictures and style with --self-contained.
-  sed "s/@VERSION@/$version/g" "$source" | pandoc --from markdown --to html5 --standalone --self-contained \
+  # pandoc 2.17 (Debian 12) embeds pictures and style with --self-contained. No smart
+  # punctuation: the program's messages are quoted as it shows them ("...", straight quotes).
+  sed "s/@VERSION@/$version/g" "$source" | pandoc --from markdown-smart --to html5 --standalone --self-contained \
     --resource-path="$SHOTS" --css "$SOURCES/guide.css" --toc --toc-depth=2 \
     --output "$OUTPUT/varnocfg-guide-$language.html"
 done
