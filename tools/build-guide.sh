@@ -13,9 +13,9 @@ SOURCES=$ROOT/docs/guide
 version=$(sed -nE 's/^project\(varnocfg VERSION ([0-9.]+).*/\1/p' "$ROOT/CMakeLists.txt")
 
 missing=()
-for picture in $(grep -ohE '!\[[^]]*\]\([^)]+\)' "$SOURCES"/*.md | sed -E 's/.*\(([^)]+)\)/\1/' | sort -u); do
+while read -r picture; do
   [ -f "$SHOTS/$picture" ] || missing+=("$SHOTS/$picture")
-done
+done < <(grep -ohE '!\[[^]]*\]\([^)]+\)' "$SOURCES"/*.md | sed -E 's/.*\(([^)]+)\)/\1/' | sort -u)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "The guide's pictures are missing (the GUI tests and the Windows window run make them):" >&2
   printf '  %s\n' "${missing[@]}" >&2

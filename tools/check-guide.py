@@ -72,7 +72,7 @@ def main(sources, html_folder, locales):
         for picture in pictures:
             if not picture.startswith("data:image/"):
                 problems.append(f"{page}: the picture {picture} is not embedded")
-    for problem in problems:
+    for problem in dict.fromkeys(problems):
         print(problem, file=sys.stderr)
     return 1 if problems else 0
 
