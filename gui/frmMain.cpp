@@ -22,6 +22,7 @@ frmMain::frmMain(mainApp* app, wxWindow* parent, LanguageManager* languageManage
       m_app(app),
       m_languageManager(languageManager),
       m_settingsPath(installation.settingsPath),
+      m_guideFolder(installation.guideFolder),
       m_portNames(installation.portNames()),
       m_portNumber(0),
       m_busy(false)

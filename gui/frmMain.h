@@ -39,6 +39,9 @@ protected:
     void OnLanguageMenu(wxCommandEvent& event) override;
     void OnExitMenu(wxCommandEvent& event) override;
     void OnAboutMenu(wxCommandEvent& event) override;
+    // Opens the guide page of the window's language (English when it has none) in the
+    // system's web browser; a message box says where the guide belongs when it is missing.
+    void OnGuideMenu(wxCommandEvent& event) override;
     void OnPageChanged(wxNotebookEvent& event) override;
     void OnPageChanging(wxNotebookEvent& event) override;
     void OnFirmwareFileChanged(wxFileDirPickerEvent& event) override;
@@ -74,6 +77,7 @@ protected:
     // Owned by the application object, which outlives the window.
     LanguageManager* m_languageManager;
     const wxString m_settingsPath;
+    const wxString m_guideFolder;
     // What the port numbers of the window and of the firmware scan open.
     const PortNames m_portNames;
     uint8_t m_portNumber;

@@ -80,6 +80,8 @@ void frmMainClass::buildMenus()
     m_menuHelp = new wxMenu();
     m_menuHelp->Append(new wxMenuItem(m_menuHelp, ID_MENU_ABOUT, menuLabel(_("About..."), "F1"),
                                       _("Application informations"), wxITEM_NORMAL));
+    m_menuHelp->Append(new wxMenuItem(m_menuHelp, ID_MENU_GUIDE, menuLabel(_("User guide"), nullptr),
+                                      _("Opens the user guide in the web browser"), wxITEM_NORMAL));
     m_menubar->Append(m_menuHelp, _("Help"));
 
     SetMenuBar(m_menubar);
@@ -273,6 +275,7 @@ void frmMainClass::bindHandlers(bool bind)
     link(this, wxEVT_COMMAND_MENU_SELECTED, &frmMainClass::OnCommPortMenu, ID_MENU_COMMPORT);
     link(this, wxEVT_COMMAND_MENU_SELECTED, &frmMainClass::OnExitMenu, ID_MENU_EXIT);
     link(this, wxEVT_COMMAND_MENU_SELECTED, &frmMainClass::OnAboutMenu, ID_MENU_ABOUT);
+    link(this, wxEVT_COMMAND_MENU_SELECTED, &frmMainClass::OnGuideMenu, ID_MENU_GUIDE);
     link(m_notebook, wxEVT_COMMAND_NOTEBOOK_PAGE_CHANGED, &frmMainClass::OnPageChanged, wxID_ANY);
     link(m_notebook, wxEVT_COMMAND_NOTEBOOK_PAGE_CHANGING, &frmMainClass::OnPageChanging, wxID_ANY);
     for (wxTextCtrl* field : {m_editName, m_editAddress1, m_editAddress2, m_editAddress3, m_editAddress4,

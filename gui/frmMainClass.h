@@ -30,6 +30,7 @@ enum
     ID_EDIT_INTERNET1 = 1011,
     ID_EDIT_INTERNET2 = 1012,
     ID_PANEL_FIRMWARE = 1013,
+    ID_MENU_GUIDE = 1014,
 };
 
 class frmMainClass : public wxFrame
@@ -80,6 +81,7 @@ protected:
     virtual void OnCommPortMenu(wxCommandEvent& event) { event.Skip(); }
     virtual void OnExitMenu(wxCommandEvent& event) { event.Skip(); }
     virtual void OnAboutMenu(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnGuideMenu(wxCommandEvent& event) { event.Skip(); }
     virtual void OnPageChanged(wxNotebookEvent& event) { event.Skip(); }
     virtual void OnPageChanging(wxNotebookEvent& event) { event.Skip(); }
     virtual void OnFieldText(wxCommandEvent& event) { event.Skip(); }

@@ -12,6 +12,7 @@ Installation installationIn(const wxString& programFolder, const wxString& appNa
     installation.settingsPath = programFolder + separator + appName + ".ini";
     installation.catalogueFolder = programFolder + separator + "locales";
     installation.portsFolder = programFolder + separator + "ports";
+    installation.guideFolder = programFolder + separator + "guide";
     return installation;
 }
 

@@ -16,6 +16,7 @@ struct Installation
     wxString settingsPath;    // <program folder>/<application name>.ini
     wxString catalogueFolder; // <program folder>/locales
     wxString portsFolder;     // <program folder>/ports
+    wxString guideFolder;     // <program folder>/guide: the user guide, one HTML page per language
 
     PortNames portNames() const { return PortNames(portsFolder); }
 };

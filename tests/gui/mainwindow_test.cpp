@@ -95,6 +95,7 @@ TEST_F(MainWindowTest, MenusCarryTheirAcceleratorsAndHelpStrings)
         {1001, "Communication port", 0, 0, "Select communication port"},
         {1002, "Exit", wxACCEL_ALT, WXK_F4, "Closes the application"},
         {1003, "About...", wxACCEL_NORMAL, WXK_F1, "Application informations"},
+        {1014, "User guide", 0, 0, "Opens the user guide in the web browser"},
     };
     for (const Item& item : items) {
         wxMenuItem* menuItem = m_window->m_menubar->FindItem(item.id);
@@ -113,6 +114,10 @@ TEST_F(MainWindowTest, MenusCarryTheirAcceleratorsAndHelpStrings)
     }
     EXPECT_EQ(m_window->m_menubar->GetMenuLabelText(0), "Setup");
     EXPECT_EQ(m_window->m_menubar->GetMenuLabelText(1), "Help");
+    const wxMenu* help = m_window->m_menubar->GetMenu(1);
+    ASSERT_EQ(help->GetMenuItemCount(), 2u);
+    EXPECT_EQ(help->FindItemByPosition(0)->GetId(), 1003);
+    EXPECT_EQ(help->FindItemByPosition(1)->GetId(), 1014);
 }
 
 TEST_F(MainWindowTest, WhileBusyCloseAndPageChangeAreRefusedButExitStillCloses)
@@ -156,6 +161,16 @@ TEST_F(MainWindowTest, AboutBoxNamesTheVersionAndTheLibrary)
     wxCommandEvent about(wxEVT_COMMAND_MENU_SELECTED, 1003);
     wxTEST_DIALOG(m_window->ProcessWindowEvent(about),
                   ExpectMessageBox(expected, "About...", wxOK | wxCENTRE | wxICON_NONE));
+}
+
+TEST_F(MainWindowTest, UserGuideMissingFromTheProgramFolderIsNamedWhereItBelongs)
+{
+    start(false);
+    const wxString expected = "The user guide is not installed.\nIt belongs in the folder " +
+                              m_installation.guideFolder + ".";
+    wxCommandEvent guide(wxEVT_COMMAND_MENU_SELECTED, 1014);
+    wxTEST_DIALOG(m_window->ProcessWindowEvent(guide),
+                  ExpectMessageBox(expected, "User guide", wxICON_WARNING | wxOK | wxCENTRE));
 }
 
 TEST_F(MainWindowTest, ScreenshotsOfBothPages)

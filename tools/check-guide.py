@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Checks the built user guide against the program.
+
+    tools/check-guide.py SOURCES HTML_FOLDER LOCALES
+
+SOURCES holds the guide's Markdown, one <language>.md each; HTML_FOLDER the pages built from
+them (varnocfg-guide-<language>.html); LOCALES the template and the catalogues. Fails, naming
+what is wrong, when a page is missing, shows a picture it does not carry inside itself, or
+quotes in bold a text the program does not show: every bold text of a language's guide is a
+menu item, button, label or message of the program, in that language's catalogue or in
+English. A format directive of the catalogue (%s, %d, ...) stands in the guide as "..." or as
+an example ("COM3"); a message with line breaks is quoted whole, its breaks as spaces, or by
+one of its lines.
+"""
+import pathlib
+import re
+import sys
+
+DIRECTIVE = re.compile(r"%(?:\d+\$)?[-+ #0]*\d*(?:\.\d+)?(?:hh|h|ll|l|z)?[sdcuxXf]")
+ESCAPES = {"n": "\n", "t": " ", '"': '"', "\\": "\\"}
+
+
+def unquote(lines):
+    text = "".join(re.findall(r'^"(.*)"$', lines, re.M))
+    return re.sub(r"\\(.)", lambda m: ESCAPES.get(m.group(1), m.group(1)), text)
+
+
+def normalised(text):
+    return " ".join(DIRECTIVE.sub("…", text).split())
+
+
+def catalogue_texts(path, translated):
+    """The texts of a template (msgids) or a catalogue (msgids and their translations)."""
+    texts = set()
+    for entry in pathlib.Path(path).read_text(encoding="utf-8").split("\n\n"):
+        if entry.lstrip().startswith("#~"):
+            continue
+        found = re.search(r'^msgid ((?:".*"\n?)+)msgstr ((?:".*"\n?)+)', entry + "\n", re.M)
+        if not found:
+            continue
+        for text in [unquote(found.group(1))] + ([unquote(found.group(2))] if translated else []):
+            texts.add(normalised(text))
+            texts.update(normalised(line) for line in text.split("\n"))
+    texts.discard("")
+    return texts
+
+
+def shown(quoted, known, patterns):
+    return quoted in known or any(pattern.fullmatch(quoted) for pattern in patterns)
+
+
+def main(sources, html_folder, locales):
+    english = catalogue_texts(pathlib.Path(locales) / "varnocfg.pot", False)
+    problems = []
+    for source in sorted(pathlib.Path(sources).glob("*.md")):
+        language = source.stem
+        known = set(english)
+        if language != "en":
+            known |= catalogue_texts(pathlib.Path(locales) / f"{language}.po", True)
+        patterns = [re.compile(".+".join(map(re.escape, text.split("…")))) for text in known if "…" in text]
+        for quoted in re.findall(r"\*\*(.+?)\*\*", source.read_text(encoding="utf-8"), re.S):
+            if not shown(normalised(quoted), known, patterns):
+                problems.append(f"{source}: the program shows no text \"{normalised(quoted)}\"")
+        page = pathlib.Path(html_folder) / f"varnocfg-guide-{language}.html"
+        if not page.is_file():
+            problems.append(f"{page}: not built")
+            continue
+        html = page.read_text(encoding="utf-8")
+        pictures = re.findall(r"<img\b[^>]*\bsrc=\"([^\"]*)\"", html)
+        if not pictures:
+            problems.append(f"{page}: no pictures")
+        for picture in pictures:
+            if not picture.startswith("data:image/"):
+                problems.append(f"{page}: the picture {picture} is not embedded")
+    for problem in dict.fromkeys(problems):
+        print(problem, file=sys.stderr)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    sys.exit(main(*sys.argv[1:]))
