@@ -171,7 +171,7 @@ std::string helpText()
                   kDefaultModel, kDefaultSerial, kSignature[0], kSignature[1], kSignature[2],
                   kBootloaderVersion[0], kBootloaderVersion[1], kBootloaderVersion[2]);
     return std::string(
-               "usage: varnocfg-sim [options] [--link PATH [card options]]...\n"
+               "Usage: varnocfg-sim [options] [--link PATH [card options]]...\n"
                "\n"
                "A simulated VARNO control card on a pseudo-terminal. Prints the device path on\n"
                "standard output, then answers until interrupted (Ctrl-C, SIGTERM).\n"
