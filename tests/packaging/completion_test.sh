@@ -11,7 +11,11 @@ fail() { echo "completion: $*" >&2; failures=$((failures + 1)); }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# English texts whatever the machine's settings: no stored language, no catalogue.
+# English texts whatever the machine's settings: a copy of the program in a folder of its
+# own, with no stored language and no catalogue beside it.
+mkdir "$work/bin"
+cp "$cli" "$work/bin/"
+cli=$work/bin/$(basename "$cli")
 export LC_ALL=C.UTF-8 LANGUAGE='' HOME=$work XDG_CONFIG_HOME=$work/config
 run_cli() { "$cli" "$@" 2>&1; }
 

@@ -32,16 +32,23 @@ for needed in wx3.2-i18n libwxgtk3.2 libwxbase3.2 libc6; do
   [[ $depends == *"$needed"* ]] || fail "Depends: $depends lacks $needed"
 done
 
-# The installed command line, run by nobody: the program folder belongs to root, so the
-# settings go to the user's configuration folder.
+# The installed command line, run by a user who cannot write the program folder, so that
+# the settings go to the user's configuration folder: nobody when the test runs as root
+# (to whom every folder is writable), otherwise the user, with the folder made read-only.
 home=$work/home
 mkdir -p "$home"
-chown nobody "$home"
-as_nobody() {
-  setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/config" LC_ALL=C.UTF-8 "$@"
+if [ "$(id -u)" = 0 ]; then
+  chown nobody "$home"
+  user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+  chmod a-w "$root/usr/bin"
+  trap 'chmod u+w "$root/usr/bin"; rm -rf "$work"' EXIT
+  user=()
+fi
+as_user() {
+  "${user[@]}" env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/config" LC_ALL=C.UTF-8 "$@"
 }
-if version=$(as_nobody "$root/usr/bin/varnocfg-cli" --version 2>&1); then
+if version=$(as_user "$root/usr/bin/varnocfg-cli" --version 2>&1); then
   settings=$(sed -n 's/^settings file: //p' <<<"$version")
   if [ -n "$settings" ] && [[ $settings != "$home/config/varnocfg/"* ]]; then
     fail "settings file $settings is not in the user's configuration folder $home/config"
@@ -51,10 +58,10 @@ if version=$(as_nobody "$root/usr/bin/varnocfg-cli" --version 2>&1); then
     fail "catalogues $catalogues are not the package's, under $root/usr/share/locale"
   fi
 else
-  fail "varnocfg-cli --version as nobody: $version"
+  fail "varnocfg-cli --version without write access: $version"
 fi
-as_nobody "$root/usr/bin/varnocfg-cli" --help >/dev/null 2>&1 || fail "varnocfg-cli --help as nobody failed"
-as_nobody "$root/usr/bin/varnocfg-sim" --version >/dev/null 2>&1 || fail "varnocfg-sim --version as nobody failed"
+as_user "$root/usr/bin/varnocfg-cli" --help >/dev/null 2>&1 || fail "varnocfg-cli --help without write access failed"
+as_user "$root/usr/bin/varnocfg-sim" --version >/dev/null 2>&1 || fail "varnocfg-sim --version without write access failed"
 
 "$TESTS/completion_test.sh" "$root/usr/bin/varnocfg-cli" \
   "$root/usr/share/bash-completion/completions/varnocfg-cli" || fail "the completion disagrees with the program"
