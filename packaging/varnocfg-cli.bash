@@ -22,7 +22,7 @@ _varnocfg_cli()
             [[ - == "$cur"* ]] && COMPREPLY+=(-)
             return ;;
         --format)
-            COMPREPLY=($(compgen -W 'bin hex' -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -W 'bin hex' -- "$cur")
             return ;;
         --port|--station|--expect|--signature|--page-size|--description|--header-version)
             return ;;
@@ -44,9 +44,9 @@ _varnocfg_cli()
     case $command in
         '')
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "$options" -- "$cur"))
+                mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
             else
-                COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+                mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
             fi
             return ;;
         ports) own='--all' ;;
@@ -55,11 +55,11 @@ _varnocfg_cli()
         pack) own='--signature --page-size --description --header-version --format' ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "$own $options" -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W "$own $options" -- "$cur")
     elif [[ $command == write ]]; then
         # A field's value is free text.
         [[ $cur == *=* ]] && return
-        COMPREPLY=($(compgen -W "$fields" -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W "$fields" -- "$cur")
         compopt -o nospace
     elif [[ $command == info || $command == update ]]; then
         _filedir frw
