@@ -11,13 +11,13 @@ wxString generalHelp()
     text << _("Usage: varnocfg-cli [OPTIONS] COMMAND [ARGUMENTS]") << "\n\n"
          << _("Configures and services VARNO control cards over a serial port.") << "\n\n"
          << _("Options:") << "\n"
-         << "  --port LIST    " << _("the port: a COM number (1-255, see Port numbers) or a device path") << "\n"
-         << "  --trace FILE   " << _("write every byte on the wire to FILE, timestamped and decoded") << "\n"
-         << "  --json         " << _("machine-readable output: JSON on standard output") << "\n"
-         << "  --record FILE  " << _("append one record per card of read, write and update to FILE") << "\n"
-         << "  --station NAME " << _("the station named in the records (default: the host name)") << "\n"
-         << "  --help         " << _("this text; COMMAND --help describes one command") << "\n"
-         << "  --version      " << _("the program's version") << "\n\n"
+         << "  --port LIST     " << _("the port: a COM number (1-255, see Port numbers) or a device path") << "\n"
+         << "  --trace FILE    " << _("write every byte on the wire to FILE, timestamped and decoded") << "\n"
+         << "  --json          " << _("machine-readable output: JSON on standard output") << "\n"
+         << "  --record FILE   " << _("append one record per card of read, write and update to FILE") << "\n"
+         << "  --station NAME  " << _("the station named in the records (default: the host name)") << "\n"
+         << "  --help          " << _("this text; COMMAND --help describes one command") << "\n"
+         << "  --version       " << _("the program's version") << "\n\n"
          << _("Commands:") << "\n";
     for (const Command& command : commands())
         text << wxString::Format("  %-13s  %s\n", command.name, wxGetTranslation(command.summary));
@@ -28,24 +28,25 @@ wxString generalHelp()
               "  COM13-COM16 /dev/ttyACM0-3, and COM17 and up /dev/ttyS4 and up.")
          << "\n\n"
          << _("Several cards at once:") << "\n"
-         << _("  --port takes a list of numbers, ranges and paths (--port 3,5,7-9) and may be\n"
-              "  repeated; a port named twice is a usage error. With more than one port, read,\n"
-              "  write and update run on every port at once: each line starts with its port\n"
-              "  (\"COM5: ...\"), a terminal shows one progress line per card, and a summary\n"
-              "  names each port's result. With --json: {\"cards\": [{\"port\", \"result\"\n"
+         << _("  Each --port takes a list of numbers, ranges and paths (--port 3,5,7-9) and may\n"
+              "  be repeated; a port named twice is a usage error. With more than one port,\n"
+              "  read, write and update run on every port at once: each line starts with its\n"
+              "  port (\"COM5: ...\"), a terminal shows one progress line per card, and a\n"
+              "  summary names each port's result. With --json: {\"cards\": [{\"port\", \"result\"\n"
               "  (\"ok\" or \"failed\"), \"exitCode\", \"problem\" (when failed), \"output\" (the\n"
               "  command's own JSON, or null)}]}. The exit code is 0 when every card\n"
               "  succeeded, otherwise the highest among the cards. update --all FILE programs\n"
               "  every card whose bootloader answers on COM1-COM16.")
          << "\n\n"
          << _("Records:") << "\n"
-         << _("  --record FILE, or File= in the [Records] group of the settings file, appends\n"
-              "  one line per card when its run ends, whatever the end: CSV with a header row\n"
-              "  when FILE ends in .csv, JSON Lines otherwise. Columns: time, station, command,\n"
-              "  port, device, model, serial, file, fileCrc, bootVersion, signature, result\n"
-              "  (ok, ok-unverified, failed, interrupted), exitCode, problem, seconds. A record\n"
-              "  file that cannot be opened stops the run before any card is touched (exit 2);\n"
-              "  a record that cannot be written is said and makes the exit code at least 5.")
+         << _("  A run with --record FILE, or with File= in the [Records] group of the settings\n"
+              "  file, appends one line per card when its run ends, whatever the end: CSV with\n"
+              "  a header row when FILE ends in .csv, JSON Lines otherwise. Columns: time,\n"
+              "  station, command, port, device, model, serial, file, fileCrc, bootVersion,\n"
+              "  signature, result (ok, ok-unverified, failed, interrupted), exitCode, problem,\n"
+              "  seconds. A record file that cannot be opened stops the run before any card is\n"
+              "  touched (exit 2); a record that cannot be written is said and makes the exit\n"
+              "  code at least 5.")
          << "\n\n"
          << _("Exit codes:") << "\n";
     for (const ExitCodeMeaning& meaning : exitCodeMeanings)

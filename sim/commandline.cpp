@@ -84,6 +84,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
             line.help = true;
             continue;
         }
+        if (option == "--version") {
+            line.version = true;
+            continue;
+        }
         if (option == "--paced") {
             o.paced = true;
             continue;
@@ -167,7 +171,7 @@ std::string helpText()
                   kDefaultModel, kDefaultSerial, kSignature[0], kSignature[1], kSignature[2],
                   kBootloaderVersion[0], kBootloaderVersion[1], kBootloaderVersion[2]);
     return std::string(
-               "usage: varnocfg-sim [options] [--link PATH [card options]]...\n"
+               "Usage: varnocfg-sim [options] [--link PATH [card options]]...\n"
                "\n"
                "A simulated VARNO control card on a pseudo-terminal. Prints the device path on\n"
                "standard output, then answers until interrupted (Ctrl-C, SIGTERM).\n"
@@ -197,6 +201,7 @@ std::string helpText()
           "  --replug MS          after a hang-up come back on a new device after MS ms (the\n"
           "                       link follows); without it the program ends after a hang-up\n"
           "  --help               this text\n"
+          "  --version            the program's version\n"
           "\n"
           "The line: 8 data bits, no parity, 1 stop bit. The speed the program sets on its\n"
           "port decides who answers:\n"

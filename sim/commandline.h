@@ -16,6 +16,7 @@ struct CommandLine
     std::vector<Options> cards;
     int replugMs = -1;   // after a hang-up: come back after this long, or end (-1)
     bool help = false;
+    bool version = false;
 };
 
 bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& error);

@@ -34,6 +34,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "varnocfg-sim: %s\nTry varnocfg-sim --help.\n", error.c_str());
         return 2;
     }
+    if (line.version) {
+        std::fputs("varnocfg-sim " VARNOCFG_VERSION "\n", stdout);
+        return 0;
+    }
     if (line.help) {
         std::fputs(varnosim::helpText().c_str(), stdout);
         return 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the program's pictures into assets/: the logo at its own size (222 x 56) and twice
-# that for screens scaled to 200 %, and the window icon in the sizes Windows asks for from
-# 100 % to 200 % scaling (16, 24, 32, 48, 64). Every size is drawn from the same shapes,
+# that for screens scaled to 200 %, the window icon in the sizes Windows asks for from
+# 100 % to 200 % scaling (16, 24, 32, 48, 64), and the larger ones a Linux desktop's menus
+# and software centres show (128, 256). Every size is drawn from the same shapes,
 # never enlarged from a smaller one, so that text and edges stay sharp. Run it after
 # changing a shape; the pictures it writes are kept in the repository.
 #   tools/draw-pictures.sh
@@ -50,6 +51,6 @@ icon() {
 
 logo 1 logo.png
 logo 2 logo2x.png
-for size in 16 24 32 48 64; do
+for size in 16 24 32 48 64 128 256; do
   icon "$size"
 done

@@ -90,6 +90,12 @@ TEST(SimProgram, HelpDocumentsTheConventions)
         EXPECT_NE(help.find(expected), std::string::npos) << expected;
 }
 
+TEST(SimProgram, VersionIsTheProjects)
+{
+    const std::string out = run(std::string(VARNOCFG_SIM_PROGRAM) + " --version; echo \"exit $?\"");
+    EXPECT_EQ(out, "varnocfg-sim " VARNOCFG_VERSION "\nexit 0\n");
+}
+
 TEST(SimProgram, MistakesEndWithAMessageAndCode2)
 {
     const std::string out = run(std::string(VARNOCFG_SIM_PROGRAM) + " --fault nak=OFF0 2>&1; echo \"exit $?\"");
