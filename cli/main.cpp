@@ -53,7 +53,11 @@ int main(int argc, char** argv)
         return usageError(error);
     const GlobalOptions& options = context.options;
     if (options.version) {
-        printText("varnocfg-cli " VARNOCFG_VERSION "\n");
+        // Which files this copy uses: beside it, or in the user's folder when installed.
+        const Installation& at = context.installation;
+        printText("varnocfg-cli " VARNOCFG_VERSION "\n" + wxString::Format(_("settings file: %s"), at.settingsPath)
+                  + "\n" + wxString::Format(_("catalogues:    %s"), at.catalogueFolder) + "\n"
+                  + wxString::Format(_("ports folder:  %s"), at.portsFolder) + "\n");
         return exitSuccess;
     }
     if (options.command.empty()) {

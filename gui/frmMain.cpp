@@ -88,7 +88,9 @@ wxString aboutText()
     wxString text = _("Workshop data configuration and firmware update utility\nfor headlight testers based on VARNO cards.");
     text += wxT("\n\n\t      ");
     text += _("Version");
-    text += wxString::Format(wxT(" %ld.%ld.%ld %s"), 0L, 1L, 1L, wxT("Release"));
+    // The project's version, the one every program and package carries.
+    text += wxString::Format(wxT(" %ld.%ld.%ld %s"), long(VARNOCFG_VERSION_MAJOR), long(VARNOCFG_VERSION_MINOR),
+                             long(VARNOCFG_VERSION_PATCH), wxT("Release"));
     text += wxT("\n\n       (Built against ");
     text += wxVERSION_STRING;
     text += wxT(" - UNICODE)");

@@ -48,7 +48,11 @@ void LanguageManager::enumerateLanguages()
     for (bool more = folder.GetFirst(&name, wxEmptyString, wxDIR_DIRS | wxDIR_HIDDEN); more;
          more = folder.GetNext(&name)) {
         const wxLanguageInfo* info = wxLocale::FindLanguageInfo(name);
-        if (info && wxFileExists(m_catalogueFolder + separator + name + separator + catalogueFile)) {
+        // <language>/<name>.mo beside the program, <language>/LC_MESSAGES/<name>.mo in a
+        // system's share/locale; the library loads from either.
+        const wxString language = m_catalogueFolder + separator + name + separator;
+        if (info && (wxFileExists(language + catalogueFile)
+                     || wxFileExists(language + "LC_MESSAGES" + separator + catalogueFile))) {
             m_languageNames.Add(info->Description);
             m_languageIds.Add(info->Language);
         }

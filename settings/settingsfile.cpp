@@ -16,6 +16,15 @@ bool oversized(const wxString& settingsPath)
     return size != wxInvalidSize && size > maximumSettingsFileSize;
 }
 
+// An installed program's settings live in a folder of their own that its first start has
+// to make; the library writes the file but never its folder.
+void makeFolderOf(const wxString& settingsPath)
+{
+    const wxString folder = wxFileName(settingsPath).GetPath();
+    if (!folder.empty() && !wxDirExists(folder))
+        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+}
+
 } // namespace
 
 wxFileConfig* openSettingsFile(const wxString& settingsPath)
@@ -36,6 +45,7 @@ wxFileConfig* openSettingsFile(const wxString& settingsPath)
         wxStringInputStream nothing(wxEmptyString);
         return new wxFileConfig(nothing, wxConvAuto());
     }
+    makeFolderOf(settingsPath);
     return new wxFileConfig(appName, wxEmptyString, settingsPath, wxEmptyString,
                             wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
 }
@@ -44,6 +54,7 @@ bool settingsFileWritable(const wxString& settingsPath)
 {
     if (oversized(settingsPath))
         return false;
+    makeFolderOf(settingsPath);
     // The library writes a temporary file beside the settings and renames it over them: a
     // read-only file would be replaced all the same as long as its folder is writable.
     if (wxFileName::Exists(settingsPath))

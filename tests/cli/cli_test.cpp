@@ -8,6 +8,7 @@
 #include <wx/filename.h>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -137,9 +138,11 @@ TEST_F(CliTest, PortsNamesTheGroupToJoin)
     const group* dialout = getgrnam("dialout");
     if (geteuid() != 0 || !dialout || access("/usr/bin/setpriv", X_OK) != 0)
         GTEST_SKIP() << "needs root, the dialout group and setpriv";
-    // The unprivileged user must reach the program and its folder.
+    // The unprivileged user must reach the program and its folder, and may write there: a
+    // folder it cannot write would be an installed program's, whose ports folder is the
+    // user's own.
     TempDir visible;
-    chmod(visible.path().fn_str(), 0755);
+    chmod(visible.path().fn_str(), 0777);
     wxFileName::Mkdir(visible.file("ports"));
     symlink(peer.slave().fn_str(), visible.file("ports/com2").fn_str());
     chown(peer.slave().fn_str(), 0, dialout->gr_gid);
@@ -149,6 +152,34 @@ TEST_F(CliTest, PortsNamesTheGroupToJoin)
                                  {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
     EXPECT_EQ(result.exitCode, 3) << result.err;
     EXPECT_TRUE(result.out.Contains("permission denied: join the group \"dialout\"")) << result.out;
+}
+
+// A program its user cannot write beside (a system package) keeps its settings in the
+// user's configuration folder, made at its first start; one its user can write keeps them
+// beside it.
+TEST_F(CliTest, AProgramInAFolderItsUserCannotWriteKeepsItsSettingsInTheUsersFolder)
+{
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root, the user nobody and setpriv";
+    TempDir program;
+    chmod(program.path().fn_str(), 0755);
+    TempDir config;
+    chmod(config.path().fn_str(), 0755);
+    chown(config.path().fn_str(), nobody->pw_uid, nobody->pw_gid);
+    const std::string xdg = "XDG_CONFIG_HOME=" + std::string(config.path().fn_str());
+
+    const CliRun installed = runCli(program.path(), {"--version"},
+                                    {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "env", xdg});
+    EXPECT_EQ(installed.exitCode, 0) << installed.err;
+    EXPECT_TRUE(installed.out.Contains("settings file: " + config.file("varnocfg/varnocfg.ini") + "\n"))
+        << installed.out;
+    EXPECT_TRUE(installed.out.Contains("ports folder:  " + config.file("varnocfg/ports") + "\n")) << installed.out;
+    EXPECT_TRUE(wxDirExists(config.file("varnocfg"))) << "the settings folder is made at the first start";
+
+    const CliRun beside = runCli(program.path(), {"--version"}, {"env", xdg});
+    EXPECT_TRUE(beside.out.Contains("settings file: " + program.file("varnocfg.ini") + "\n")) << beside.out;
+    EXPECT_TRUE(beside.out.Contains("catalogues:    " + program.file("locales") + "\n")) << beside.out;
 }
 
 } // namespace

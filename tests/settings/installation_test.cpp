@@ -73,3 +73,35 @@ TEST(SettingsPath, IsNamedAfterTheExecutable)
     EXPECT_EQ(installationIn("/opt/tester", "varnocfg").settingsPath, "/opt/tester/varnocfg.ini");
     EXPECT_EQ(installationIn("/opt/tester", "workshop-tool").settingsPath, "/opt/tester/workshop-tool.ini");
 }
+
+// An installed program keeps its settings in the user's folder, and finds catalogues and
+// guide beside it when it has them there (Program Files), else in its prefix's share/.
+TEST(InstalledIn, SettingsGoToTheUsersFolderCataloguesStayWhereTheyAre)
+{
+    TempDir dir;
+    wxFileName::Mkdir(dir.file("usr/bin"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(dir.file("programs/varnocfg/locales"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(dir.file("programs/varnocfg/guide"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const struct
+    {
+        wxString programFolder;
+        wxString catalogueFolder;
+        wxString guideFolder;
+    } cases[] = {
+        {dir.file("usr/bin"), dir.file("usr/share/locale"), dir.file("usr/share/doc/varnocfg")},
+        {dir.file("programs/varnocfg"), dir.file("programs/varnocfg/locales"), dir.file("programs/varnocfg/guide")},
+    };
+    for (const auto& c : cases) {
+        const Installation installed = installedIn(c.programFolder, "varnocfg", "/home/tech/.config");
+        EXPECT_TRUE(installed.installed);
+        EXPECT_EQ(installed.programFolder, c.programFolder);
+        EXPECT_EQ(installed.settingsPath, "/home/tech/.config/varnocfg/varnocfg.ini");
+        EXPECT_EQ(installed.portsFolder, "/home/tech/.config/varnocfg/ports");
+        EXPECT_EQ(installed.catalogueFolder, c.catalogueFolder);
+        EXPECT_EQ(installed.guideFolder, c.guideFolder);
+    }
+    const Installation beside = installationIn(dir.file("usr/bin"), "varnocfg");
+    EXPECT_FALSE(beside.installed);
+    EXPECT_EQ(beside.catalogueFolder, dir.file("usr/bin/locales"));
+    EXPECT_EQ(beside.guideFolder, dir.file("usr/bin/guide"));
+}
