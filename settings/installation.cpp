@@ -40,8 +40,13 @@ Installation installationOfStart(const wxString& firstArgument, const wxString& 
     const wxString start = namesAFolder ? firstArgument : wxStandardPaths::Get().GetExecutablePath();
     const Installation beside = installationIn(programFolderFromArgument(start), appName);
     // The folder decides, not the file: the library replaces even a read-only settings file
-    // through a temporary file beside it.
-    if (wxFileName::IsDirWritable(beside.programFolder))
+    // through a temporary file beside it. A program laid out by a package (no catalogues
+    // beside it, its documents in the prefix) is installed for every user: root could write
+    // /usr/bin, but settings there would be nobody's.
+    const wxString packaged = wxFileName(beside.programFolder).GetPath() + wxFileName::GetPathSeparator() + "share"
+                              + wxFileName::GetPathSeparator() + "doc" + wxFileName::GetPathSeparator() + appName;
+    const bool byPackage = !wxDirExists(beside.catalogueFolder) && wxDirExists(packaged);
+    if (!byPackage && wxFileName::IsDirWritable(beside.programFolder))
         return beside;
     wxStandardPaths& paths = wxStandardPaths::Get();
     // ~/.config rather than the home folder itself on Linux; Windows' %APPDATA% either way.

@@ -39,7 +39,8 @@ Installation installationIn(const wxString& programFolder, const wxString& appNa
 Installation installedIn(const wxString& programFolder, const wxString& appName, const wxString& userConfigFolder);
 
 // The installation of the running program, from its first command-line argument: beside
-// it when this user may write its settings file there, installed otherwise. A shell
+// it when this user may write its folder, installed otherwise, and installed as well when a
+// package laid it out (no locales/ beside it, <prefix>/share/doc/<name> there). A shell
 // that finds the program through PATH hands over the bare name, which tells nothing about
 // the folder: then the executable's real path (/proc/self/exe on Linux) gives it. The
 // application name is the caller's: the window's is the name it was started under.

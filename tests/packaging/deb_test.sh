@@ -48,18 +48,27 @@ fi
 as_user() {
   "${user[@]}" env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/config" LC_ALL=C.UTF-8 "$@"
 }
-if version=$(as_user "$root/usr/bin/varnocfg-cli" --version 2>&1); then
-  settings=$(sed -n 's/^settings file: //p' <<<"$version")
-  if [ -n "$settings" ] && [[ $settings != "$home/config/varnocfg/"* ]]; then
-    fail "settings file $settings is not in the user's configuration folder $home/config"
+# Settings and ports in the user's configuration folder, catalogues from the package: for a
+# user who cannot write /usr/bin, and for one who can (root), since the package laid it out.
+for who in user self; do
+  if [ $who = user ]; then
+    run=(as_user)
+  else
+    run=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/config" LC_ALL=C.UTF-8)
   fi
-  catalogues=$(sed -n 's/^catalogues: //p' <<<"$version")
-  if [ -n "$catalogues" ] && [[ $catalogues != "$root/usr/share/locale"* ]]; then
-    fail "catalogues $catalogues are not the package's, under $root/usr/share/locale"
+  if version=$("${run[@]}" "$root/usr/bin/varnocfg-cli" --version 2>&1); then
+    settings=$(sed -n 's/^settings file: *//p' <<<"$version")
+    [ "$settings" = "$home/config/varnocfg/varnocfg.ini" ] \
+      || fail "($who) settings file '$settings' is not in the user's configuration folder $home/config"
+    ports=$(sed -n 's/^ports folder: *//p' <<<"$version")
+    [ "$ports" = "$home/config/varnocfg/ports" ] || fail "($who) ports folder '$ports' is not the user's"
+    catalogues=$(sed -n 's/^catalogues: *//p' <<<"$version")
+    [ "$catalogues" = "$root/usr/share/locale" ] \
+      || fail "($who) catalogues '$catalogues' are not the package's, $root/usr/share/locale"
+  else
+    fail "($who) varnocfg-cli --version: $version"
   fi
-else
-  fail "varnocfg-cli --version without write access: $version"
-fi
+done
 as_user "$root/usr/bin/varnocfg-cli" --help >/dev/null 2>&1 || fail "varnocfg-cli --help without write access failed"
 as_user "$root/usr/bin/varnocfg-sim" --version >/dev/null 2>&1 || fail "varnocfg-sim --version without write access failed"
 

@@ -105,3 +105,24 @@ TEST(InstalledIn, SettingsGoToTheUsersFolderCataloguesStayWhereTheyAre)
     EXPECT_EQ(beside.catalogueFolder, dir.file("usr/bin/locales"));
     EXPECT_EQ(beside.guideFolder, dir.file("usr/bin/guide"));
 }
+
+// Laid out by a package, a program is installed even for a user who could write its folder
+// (root and /usr/bin): its settings never land among the system's programs.
+TEST(InstallationOfStart, APackagesLayoutIsInstalledForEveryUser)
+{
+    TempDir dir;
+    wxFileName::Mkdir(dir.file("usr/bin"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(dir.file("usr/share/doc/varnocfg"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(dir.file("portable/locales"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(dir.file("share/doc/varnocfg"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+
+    const Installation packaged = installationOfStart(dir.file("usr/bin/varnocfg"), "varnocfg");
+    EXPECT_TRUE(packaged.installed);
+    EXPECT_EQ(packaged.catalogueFolder, dir.file("usr/share/locale"));
+    EXPECT_FALSE(packaged.settingsPath.StartsWith(dir.path())) << packaged.settingsPath;
+
+    // Catalogues beside it: a portable folder, whatever lies around it.
+    const Installation portable = installationOfStart(dir.file("portable/varnocfg"), "varnocfg");
+    EXPECT_FALSE(portable.installed);
+    EXPECT_EQ(portable.settingsPath, dir.file("portable/varnocfg.ini"));
+}
