@@ -25,6 +25,20 @@ fail() {
   failures=$((failures + 1))
 }
 
+# Both programs carry the version information Explorer shows (product, publisher, version)
+# and the icon with every size the shell asks for, up to 256 pixels.
+for program in varnocfg varnocfg-cli; do
+  exe=$WINDOWS_BUILD/bin/$program.exe
+  info=$(strings -el "$exe")
+  for value in ProductName varnocfg CompanyName "varnocfg maintainers" OriginalFilename "$program.exe"; do
+    grep -qxF "$value" <<<"$info" || fail "$program.exe: no \"$value\" in its version information"
+  done
+done
+sizes=$(identify -format '%w ' "$WINDOWS_BUILD/assets/icnMain.ico")
+for size in 16 24 32 48 256; do
+  [[ " $sizes" == *" $size "* ]] || fail "the icon has no $size-pixel image (it has: $sizes)"
+done
+
 # The test port for the test programs, outside the scan's COM1-COM16 so that the scan meets
 # one card, and one for the command lines.
 TEST_COM=17
