@@ -13,6 +13,7 @@
 #include "cli/manycards.h"
 #include "cli/output.h"
 #include "cli/portexplanation.h"
+#include "cli/systemtexts.h"
 #include "cli/tracefile.h"
 #include "cli/unansweredports.h"
 #include "firmware/firmwareloader.h"
@@ -284,9 +285,7 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
     } else if (!chosen.path.empty()) {
         uint8_t number = 0;
         if (!portNumberOfDevice(chosen.path, context.installation.portNames(), number)) {
-            reportError(wxString::Format(_("update: %s is not the device of a COM port; give the port's "
-                                           "number, or link the device as <program folder>/ports/comN."),
-                                         chosen.path));
+            reportError(notAComPortDevice(chosen.path));
             return exitUsage;
         }
         ports = {number, number};

@@ -2,6 +2,8 @@
 // The exit codes of varnocfg-cli, one per kind of failure, so that a production line can
 // tell a missing adapter from a silent card or a bad firmware file. --help prints this table.
 
+#include "cli/systemtexts.h"
+
 #include <wx/intl.h>
 
 enum ExitCode : int
@@ -39,5 +41,5 @@ inline constexpr ExitCodeMeaning exitCodeMeanings[] = {
                                    "     card holds other values than write --verify wrote")},
     {exitInterrupted, wxTRANSLATE("interrupted by Ctrl-C at the next step; the last line says what was done")},
     {exitOutputClosed, wxTRANSLATE("standard output cannot be written (a closed pipe, a full disk)")},
-    {exitTerminated, wxTRANSLATE("stopped by SIGTERM at the next step; the last line says what was done")},
+    {exitTerminated, terminatedMeaning},
 };

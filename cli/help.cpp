@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/exitcodes.h"
+#include "cli/systemtexts.h"
 
 #include <wx/intl.h>
 
@@ -23,9 +24,7 @@ wxString generalHelp()
         text << wxString::Format("  %-13s  %s\n", command.name, wxGetTranslation(command.summary));
     text << "\n"
          << _("Port numbers:") << "\n"
-         << _("  COMn is the device <program folder>/ports/comn when that exists (normally a\n"
-              "  symbolic link), otherwise COM1-COM4 are /dev/ttyS0-3, COM5-COM12 /dev/ttyUSB0-7,\n"
-              "  COM13-COM16 /dev/ttyACM0-3, and COM17 and up /dev/ttyS4 and up.")
+         << portNumbersHelp()
          << "\n\n"
          << _("Several cards at once:") << "\n"
          << _("  Each --port takes a list of numbers, ranges and paths (--port 3,5,7-9) and may\n"
