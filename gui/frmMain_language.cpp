@@ -1,11 +1,20 @@
 #include "gui/frmMain.h"
 #include "language/languagemanager.h"
+#include "settings/settingsfile.h"
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
 void frmMain::OnLanguageMenu(wxCommandEvent&)
 {
+    // The change takes effect at the next start, through the settings file: without it the
+    // program would close and come back in the old language.
+    if (!settingsFileWritable(m_settingsPath)) {
+        wxMessageBox(wxString::Format(_("The language cannot be changed: the settings file %s cannot be written."),
+                                      m_settingsPath),
+                     _("Interface language change"), wxICON_WARNING | wxOK | wxCENTRE, this);
+        return;
+    }
     const wxLocale* before = m_languageManager->getLocale();
     const int previous = before ? before->GetLanguage() : wxLANGUAGE_ENGLISH;
     if (!m_languageManager->askLanguage())

@@ -99,11 +99,21 @@ void frmMain::OnCommPortMenu(wxCommandEvent&)
     }
     if (chosen > 0) {
         m_portNumber = static_cast<uint8_t>(chosen);
-        std::unique_ptr<wxFileConfig> settings(openSettingsFile(m_settingsPath));
-        settings->SetPath(wxT("Communication"));
-        settings->Write(wxT("COMPort"), static_cast<long>(m_portNumber));
-        settings->Flush(false);
+        bool kept = settingsFileWritable(m_settingsPath);
+        if (kept) {
+            std::unique_ptr<wxFileConfig> settings(openSettingsFile(m_settingsPath));
+            settings->SetPath(wxT("Communication"));
+            settings->Write(wxT("COMPort"), static_cast<long>(m_portNumber));
+            kept = settings->Flush(false);
+        }
         m_statusBar->SetStatusText(comName(m_portNumber), 1);
+        // The choice still holds until the program ends; the technician must know that the
+        // next start will not remember it.
+        if (!kept)
+            wxMessageBox(wxString::Format(_("COM%d is used until the program ends, but the choice cannot be "
+                                            "kept: the settings file %s cannot be written."),
+                                          int(m_portNumber), m_settingsPath),
+                         _("Setup communication port"), wxICON_WARNING | wxOK | wxCENTRE, this);
     }
     openCommPort(m_portNumber, kCardBaudRate, 8, 0, 0, 0);
 }

@@ -3,6 +3,7 @@
 #include "tests/gui/mainwindowfixture.h"
 
 #include <wx/choice.h>
+#include <wx/ffile.h>
 #include <wx/fileconf.h>
 
 #include <fcntl.h>
@@ -191,6 +192,32 @@ TEST_F(MainWindowTest, PortDialogOkStoresAndOpensTheChosenPort)
     EXPECT_EQ(m_window->m_portNumber, 3);
     EXPECT_EQ(status(1), "COM3");
     EXPECT_EQ(status(0), "Serial port open");
+}
+
+// A settings file the program cannot write (here: one too large to be read or written) keeps
+// its old port; the technician is told that the choice holds only until the program ends.
+TEST_F(MainWindowTest, APortChoiceThatCannotBeStoredIsSaid)
+{
+    PtyPeer other(3);
+    symlink(other.slave().fn_str(), (m_peer.folder() + "/ports/com3").fn_str());
+    const std::string oversized = "[Communication]\nCOMPort=2\n" + std::string(1024 * 1024, ';') + "\n";
+    writeSettings(oversized.c_str());
+    wxLogNull quiet;
+    start();
+    wxCommandEvent menu(wxEVT_COMMAND_MENU_SELECTED, 1001);
+    wxTEST_DIALOG(m_window->ProcessWindowEvent(menu),
+                  AnswerPortDialog(true, [](wxChoice& choice, std::vector<wxString>& entries) {
+                      for (size_t i = 0; i < entries.size(); ++i)
+                          if (entries[i].StartsWith("Serial port COM3 "))
+                              choice.SetSelection(static_cast<int>(i));
+                  }),
+                  ExpectMessageBox("COM3 is used until the program ends, but the choice cannot be kept: the "
+                                   "settings file " + m_settingsPath + " cannot be written.",
+                                   "Setup communication port", wxICON_WARNING | wxOK | wxCENTRE));
+    EXPECT_EQ(m_window->m_portNumber, 3) << "used until the program ends";
+    wxString text;
+    wxFFile(m_settingsPath).ReadAll(&text);
+    EXPECT_EQ(std::string(text.utf8_str()), oversized) << "the file stays as it was";
 }
 
 TEST_F(MainWindowTest, PortDialogOkWithNothingSelectedChangesNothing)

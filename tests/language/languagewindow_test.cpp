@@ -2,6 +2,7 @@
 #include "tests/language/languagefixture.h"
 #include "tests/support/guisupport.h"
 
+#include <wx/ffile.h>
 #include <wx/intl.h>
 
 namespace {
@@ -101,6 +102,21 @@ TEST_F(LanguageWindowTest, TheSameLanguageOrCancellingKeepsTheWindowOpenWithoutN
     wxTEST_DIALOG(chooseLanguageFromTheMenu(), ExpectLanguageChoice(offer(), "", caption, message));
     EXPECT_FALSE(closing());
     EXPECT_EQ(storedLanguage(), "87");
+}
+
+// A settings file the program cannot write would lose the choice at the restart: the
+// window says so instead of asking, and stays open.
+TEST_F(LanguageWindowTest, ALanguageThatCouldNotBeStoredIsNotOfferedButSaid)
+{
+    const std::string oversized = "[UserInterface]\n" + std::string(1024 * 1024, ';') + "\n";
+    wxFFile(settingsPath(), "w").Write(oversized);
+    wxLogNull quiet;
+    start();
+    wxTEST_DIALOG(chooseLanguageFromTheMenu(),
+                  ExpectMessageBox("The language cannot be changed: the settings file " + settingsPath() +
+                                       " cannot be written.",
+                                   "Interface language change", wxICON_WARNING | wxOK | wxCENTRE));
+    EXPECT_FALSE(closing());
 }
 
 TEST_F(LanguageWindowTest, UntranslatedChoosingEnglishChangesNothingVisible)
