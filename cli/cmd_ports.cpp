@@ -128,6 +128,10 @@ void printJson(const std::vector<Listed>& listed, int hidden)
         port["state"] = stateName(entry.status.state);
         port["reason"] = portExplanation(entry.status);
         port["processes"] = std::move(processes);
+        Json stable = Json::array();
+        for (const wxString& name : stableNames(entry.status.device))
+            stable.push_back(name);
+        port["stableNames"] = std::move(stable);
         if (entry.status.state == PortState::permissionDenied)
             port["group"] = entry.status.group;
         ports.push_back(std::move(port));
@@ -148,9 +152,17 @@ void printTable(const std::vector<Listed>& listed, int hidden)
         nameWidth = std::max(nameWidth, row[0].length());
         deviceWidth = std::max(deviceWidth, row[1].length());
     }
-    for (auto& row : rows)
+    for (size_t r = 0; r < rows.size(); ++r) {
+        auto& row = rows[r];
         printText(row[0].Pad(nameWidth - row[0].length()) + "  "
                   + row[1].Pad(deviceWidth - row[1].length()) + "  " + row[2] + "\n");
+        // The names that stay with the socket or the adapter, to link ports/comN to, so
+        // that a COM number follows the socket and not the order of plugging.
+        if (r == 0)
+            continue;
+        for (const wxString& name : stableNames(listed[r - 1].status.device))
+            printText(wxString(' ', nameWidth + 2) + "= " + name + "\n");
+    }
     if (listed.empty())
         printText(_("No serial ports found.") + "\n");
     if (hidden > 0)

@@ -1,6 +1,7 @@
 #include "gui/dlgSetupCOMClass.h"
 
 #include "serial/platformport.h"
+#include "serial/portstatus.h"
 
 #include <wx/intl.h>
 
@@ -29,10 +30,11 @@ void dlgSetupCOMClass::OnDialogInit(wxInitDialogEvent&)
     for (int port = 1; port <= 254; ++port) {
         if (!probe.portExists(static_cast<uint8_t>(port)))
             continue;
-        // The device is shown beside the COM name: on this platform the number alone
-        // does not tell a technician which adapter it is.
+        // The device is shown beside the COM name, the number alone does not tell a
+        // technician which adapter it is: its path on Linux, the Device Manager's name on
+        // Windows.
         const wxString entry = wxString::Format(_("Serial port COM%d"), port) + wxT("  (") +
-                               m_portNames.devicePath(static_cast<uint8_t>(port)) + wxT(")");
+                               deviceLabel(m_portNames.devicePath(static_cast<uint8_t>(port))) + wxT(")");
         const int index = m_choicePort->Append(entry);
         if (port == m_currentPort)
             m_choicePort->SetSelection(index);

@@ -24,6 +24,11 @@ bool deviceEntryExists(const wxString& device)
     return !name.empty() && QueryDosDeviceW(name.wc_str(), target, 512) != 0;
 }
 
+std::vector<wxString> stableNames(const wxString&, const wxString&)
+{
+    return {};
+}
+
 wxString resolvedDevicePath(const wxString& device)
 {
     const wxString name = comName(device);

@@ -36,4 +36,9 @@ struct PortStatus
 };
 
 // Opens the device the way a port does and closes it again at once.
+// How a port's device is shown beside its COM name in the port dialog: the system's name for
+// it where it gives one (Windows: the Device Manager's, "USB Serial Port (COM5)"), else the
+// device's path. Nothing is opened.
+wxString deviceLabel(const wxString& device);
+
 PortStatus probeDevice(const wxString& device, const DeviceUsers& users);

@@ -69,6 +69,11 @@ void explainPermission(PortStatus& status)
 
 } // namespace
 
+wxString deviceLabel(const wxString& device)
+{
+    return device;
+}
+
 PortStatus probeDevice(const wxString& device, const DeviceUsers& users)
 {
     PortStatus status;

@@ -76,6 +76,12 @@ wxString friendlyName(const wxString& device)
 
 } // namespace
 
+wxString deviceLabel(const wxString& device)
+{
+    const wxString name = friendlyName(device);
+    return name.empty() ? device : name;
+}
+
 PortStatus probeDevice(const wxString& device, const DeviceUsers& users)
 {
     PortStatus status;
