@@ -29,10 +29,10 @@ struct EventWait
     uint8_t chunk[ReceiveRing::size] = {};
 };
 
-// How a read of the first byte ended.
-enum class FirstByte { ended, quiet, stopped, failed, unsettled };
-// How a read of the bytes the queue reported ended.
-enum class QueueRead { ended, stopped, failed, unsettled };
+// How a read of the watcher's ended: done (with or without bytes), after its wait (and then
+// cancelled), by the stop event, by a failing device, or left to a driver that ignored the
+// cancel.
+enum class ReadEnd { ended, timedOut, stopped, failed, unsettled };
 
 HANDLE handleOf(int portHandle)
 {
@@ -60,75 +60,37 @@ bool cancelAndSettle(HANDLE device, OVERLAPPED& operation, DWORD& transferred)
     return true;
 }
 
-// Waits for the next byte by reading it: with the read time-outs of configure, a read of one
-// byte ends when a byte comes (or after the total time-out, empty), so the wait costs nothing
-// while the line is quiet and ends the moment the card answers. Polling the queue instead
-// would add up to a pause to every answer and wake the process hundreds of times a second.
-// Ends early as quiet once waitFor has passed, or as stopped by the stop event; the read is
-// then cancelled, and a byte it took on the way is still answered in got.
-FirstByte readFirstByte(HANDLE device, HANDLE stop, HANDLE readDone, EventWait& waiting,
-                        DWORD waitFor, DWORD& got)
+// One overlapped read of up to length bytes, waited for at most waitFor and ended early by
+// the stop event; a read still pending then is cancelled, and what it took on the way is
+// still answered in got. A purge aborts a read, and Wine ends one that reached its total
+// time-out with an error where Windows answers success with nothing read; neither is the
+// device's, so both end the read as done.
+ReadEnd readWithin(HANDLE device, HANDLE stop, HANDLE readDone, OVERLAPPED& reading, uint8_t* buffer,
+                   DWORD length, DWORD waitFor, DWORD& got)
 {
-    OVERLAPPED& reading = waiting.firstRead;
     reading = OVERLAPPED{};
     reading.hEvent = readDone;
     ResetEvent(readDone);
     got = 0;
-    if (ReadFile(device, &waiting.firstByte, 1, &got, &reading))
-        return FirstByte::ended;
+    if (ReadFile(device, buffer, length, &got, &reading))
+        return ReadEnd::ended;
     if (GetLastError() != ERROR_IO_PENDING)
-        return FirstByte::failed;
+        return ReadEnd::failed;
     const HANDLE events[2] = {stop, readDone};
     const DWORD woke = WaitForMultipleObjects(2, events, FALSE, waitFor);
     if (woke == WAIT_OBJECT_0 + 1) {
         if (GetOverlappedResult(device, &reading, &got, FALSE))
-            return FirstByte::ended;
-        // A purge aborts the read, and Wine ends one that reached its total time-out with
-        // an error where Windows answers success with nothing read; neither is the device's.
+            return ReadEnd::ended;
         const DWORD error = GetLastError();
         return error == ERROR_OPERATION_ABORTED || error == ERROR_SEM_TIMEOUT || error == ERROR_TIMEOUT
-                   ? FirstByte::ended
-                   : FirstByte::failed;
+                   ? ReadEnd::ended
+                   : ReadEnd::failed;
     }
     if (woke != WAIT_OBJECT_0 && woke != WAIT_TIMEOUT)
-        return FirstByte::failed;
+        return ReadEnd::failed;
     if (!cancelAndSettle(device, reading, got))
-        return FirstByte::unsettled;
-    return woke == WAIT_OBJECT_0 ? FirstByte::stopped : FirstByte::quiet;
-}
-
-// Reads what the driver's queue was just reported to hold. That read ends at once, unless a
-// purge emptied the queue in between (every field exchange purges, and a late reply of an
-// earlier try may arrive just then): it would then wait for its whole total time-out. Such a
-// read is cancelled after settleTimeout and the watcher goes on listening; only an error of
-// the device itself ends it. A purge that aborts the read is no error either.
-QueueRead readQueue(HANDLE device, HANDLE stop, HANDLE readDone, EventWait& waiting, DWORD want,
-                    DWORD& got)
-{
-    OVERLAPPED& reading = waiting.queueRead;
-    reading = OVERLAPPED{};
-    reading.hEvent = readDone;
-    ResetEvent(readDone);
-    got = 0;
-    if (ReadFile(device, waiting.chunk, want, &got, &reading))
-        return QueueRead::ended;
-    if (GetLastError() != ERROR_IO_PENDING)
-        return QueueRead::failed;
-    const HANDLE events[2] = {stop, readDone};
-    const DWORD woke = WaitForMultipleObjects(2, events, FALSE, settleTimeout);
-    if (woke == WAIT_OBJECT_0 + 1) {
-        if (GetOverlappedResult(device, &reading, &got, FALSE))
-            return QueueRead::ended;
-        const DWORD error = GetLastError();
-        return error == ERROR_OPERATION_ABORTED || error == ERROR_SEM_TIMEOUT || error == ERROR_TIMEOUT
-                   ? QueueRead::ended
-                   : QueueRead::failed;
-    }
-    if (woke != WAIT_OBJECT_0 && woke != WAIT_TIMEOUT)
-        return QueueRead::failed;
-    if (!cancelAndSettle(device, reading, got))
-        return QueueRead::unsettled;
-    return woke == WAIT_OBJECT_0 ? QueueRead::stopped : QueueRead::ended;
+        return ReadEnd::unsettled;
+    return woke == WAIT_OBJECT_0 ? ReadEnd::stopped : ReadEnd::timedOut;
 }
 
 bool configure(HANDLE device, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
@@ -323,21 +285,27 @@ void com_win32::receiveWatcher()
     bool settled = true;    // no operation of the watcher's is left in the driver's hands
     // The driver ended its event wait with nothing to report: wait for the first byte by
     // reading it instead, for at most waitFor.
+    //
+    // With the read time-outs of configure, a read of one byte ends when a byte comes (or after
+    // the total time-out, empty), so the wait costs nothing while the line is quiet and ends
+    // the moment the card answers. Polling the queue instead would add up to a pause to every
+    // answer and wake the process hundreds of times a second.
     const auto waitByReading = [&](DWORD waitFor) {
         DWORD got = 0;
-        const FirstByte ended = readFirstByte(device, stop, readDone, *waiting, waitFor, got);
+        const ReadEnd ended = readWithin(device, stop, readDone, waiting->firstRead, &waiting->firstByte, 1,
+                                         waitFor, got);
         // The generation of the byte's arrival, not of the read's start: this read waits
         // across purges, and one pending at a purge is aborted with nothing read, so a byte
         // it brings came after the purge (unless the watcher was held up between the byte and
         // this line for a whole purge, which then lets that one byte through).
         if (got > 0)
             keep(&waiting->firstByte, got, rx.generation());
-        stopped = ended == FirstByte::stopped;
-        settled = ended != FirstByte::unsettled;
+        stopped = ended == ReadEnd::stopped;
+        settled = ended != ReadEnd::unsettled;
         // A read that ends empty at once must not turn the watcher into a busy loop.
-        if (ended == FirstByte::ended && got == 0)
+        if (ended == ReadEnd::ended && got == 0)
             stopped = WaitForSingleObject(stop, std::min(waitFor, emptyCompletionPause)) == WAIT_OBJECT_0;
-        return ended != FirstByte::failed && settled;
+        return ended != ReadEnd::failed && settled;
     };
 
     // Windows ends an event wait with an empty mask only when the mask is changed, which
@@ -368,13 +336,19 @@ void com_win32::receiveWatcher()
         if (status.cbInQue > 0) {
             const DWORD want = std::min<DWORD>(status.cbInQue, roomLeft());
             const uint32_t generation = rx.generation();
+            // The bytes are in the queue, so the read ends at once, unless a purge emptied the
+            // queue in between (every field exchange purges, and a late reply of an earlier try
+            // may arrive just then): it would then wait for its whole total time-out. Such a
+            // read is cancelled after settleTimeout and the watcher goes on listening; only the
+            // device failing ends it.
             DWORD got = 0;
-            const QueueRead ended = readQueue(device, stop, readDone, *waiting, want, got);
+            const ReadEnd ended = readWithin(device, stop, readDone, waiting->queueRead, waiting->chunk, want,
+                                             settleTimeout, got);
             if (got > 0)
                 keep(waiting->chunk, got, generation);
-            stopped = ended == QueueRead::stopped;
-            settled = ended != QueueRead::unsettled;
-            if (ended == QueueRead::failed || !settled)
+            stopped = ended == ReadEnd::stopped;
+            settled = ended != ReadEnd::unsettled;
+            if (ended == ReadEnd::failed || !settled)
                 break;
             continue;
         }

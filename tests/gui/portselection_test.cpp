@@ -65,6 +65,14 @@ long storedPort(const wxString& settingsPath)
     return settings.ReadLong("/Communication/COMPort", -1);
 }
 
+// The dialog's answer that picks COM3 from the list.
+void chooseCom3(wxChoice& choice, std::vector<wxString>& entries)
+{
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].StartsWith("Serial port COM3 "))
+            choice.SetSelection(static_cast<int>(i));
+}
+
 }  // namespace
 
 TEST_F(MainWindowTest, StartUpOpensTheConfiguredPortOrCom1)
@@ -183,11 +191,7 @@ TEST_F(MainWindowTest, PortDialogOkStoresAndOpensTheChosenPort)
     start();
     wxCommandEvent menu(wxEVT_COMMAND_MENU_SELECTED, 1001);
     wxTEST_DIALOG(m_window->ProcessWindowEvent(menu),
-                  AnswerPortDialog(true, [](wxChoice& choice, std::vector<wxString>& entries) {
-                      for (size_t i = 0; i < entries.size(); ++i)
-                          if (entries[i].StartsWith("Serial port COM3 "))
-                              choice.SetSelection(static_cast<int>(i));
-                  }));
+                  AnswerPortDialog(true, chooseCom3));
     EXPECT_EQ(storedPort(m_settingsPath), 3);
     EXPECT_EQ(m_window->m_portNumber, 3);
     EXPECT_EQ(status(1), "COM3");
@@ -206,11 +210,7 @@ TEST_F(MainWindowTest, APortChoiceThatCannotBeStoredIsSaid)
     start();
     wxCommandEvent menu(wxEVT_COMMAND_MENU_SELECTED, 1001);
     wxTEST_DIALOG(m_window->ProcessWindowEvent(menu),
-                  AnswerPortDialog(true, [](wxChoice& choice, std::vector<wxString>& entries) {
-                      for (size_t i = 0; i < entries.size(); ++i)
-                          if (entries[i].StartsWith("Serial port COM3 "))
-                              choice.SetSelection(static_cast<int>(i));
-                  }),
+                  AnswerPortDialog(true, chooseCom3),
                   ExpectMessageBox("COM3 is used until the program ends, but the choice cannot be kept: the "
                                    "settings file " + m_settingsPath + " cannot be written.",
                                    "Setup communication port", wxICON_WARNING | wxOK | wxCENTRE));
