@@ -107,11 +107,6 @@ FirmwarePrinter::Mode printerMode(bool json)
                                    : FirmwarePrinter::Mode::Lines;
 }
 
-Json textOrNull(const wxString& text)
-{
-    return text.empty() ? Json() : Json(text);
-}
-
 void printJson(const FirmwarePrinter& printer, UpdateOutcome outcome)
 {
     const UpdateFacts facts = printer.facts().value_or(UpdateFacts());

@@ -20,5 +20,11 @@ struct adl_serializer<wxString>
 };
 } // namespace nlohmann
 
+// A text, or null where it is empty (a fact not learnt).
+inline Json textOrNull(const wxString& text)
+{
+    return text.empty() ? Json() : Json(text);
+}
+
 // The document on one line, without spaces, and a final newline.
 wxString jsonText(const Json& document);

@@ -86,11 +86,6 @@ void printSummary(const std::vector<Card>& cards, const CardsRun& how)
     printText(text);
 }
 
-Json textOrNull(const wxString& text)
-{
-    return text.empty() ? Json() : Json(text);
-}
-
 void printJson(const std::vector<Card>& cards, const CardsRun& how = {})
 {
     Json listed = Json::array();

@@ -2,8 +2,8 @@
 
 #include "cli/cardoutput.h"
 #include "cli/commands.h"
-#include "cli/console.h"
 #include "cli/exitcodes.h"
+#include "cli/output.h"
 #include "settings/settingsfile.h"
 
 #include <wx/fileconf.h>
@@ -31,10 +31,8 @@ int RunRecord::open(const CliContext& context, std::unique_ptr<RunRecord>& recor
     auto opened = std::make_unique<RunRecord>(station, context.options.command);
     wxString reason;
     if (!opened->m_file.open(path, reason)) {
-        writeText(stderr, "varnocfg-cli: " +
-                              wxString::Format(_("The record file %s cannot be opened: %s. Nothing was sent to a card."),
-                                               path, reason) +
-                              "\n");
+        reportError(wxString::Format(_("The record file %s cannot be opened: %s. Nothing was sent to a card."),
+                                     path, reason));
         return exitUsage;
     }
     record = std::move(opened);
@@ -68,8 +66,7 @@ void RunRecord::add(const CardOutput& card, int exitCode, bool interrupted, cons
     if (m_file.append(line, reason))
         return;
     m_failed = true;
-    writeText(stderr, "varnocfg-cli: " +
-                          wxString::Format(_("The record of %s could not be written to %s: %s"),
-                                           line.port.empty() ? wxString("-") : line.port, m_file.path(), reason) +
-                          "\n");
+    // Called after the card's job, outside its output: the message goes to standard error.
+    reportError(wxString::Format(_("The record of %s could not be written to %s: %s"),
+                                 line.port.empty() ? wxString("-") : line.port, m_file.path(), reason));
 }

@@ -32,16 +32,7 @@ DIALOG="Setup communication port"
 SETTINGS=$WORK/program/varnocfg.ini
 COM=5
 PROGRAM=
-
-fail() {
-  echo "FAILED at $DPI dpi: $*" >&2
-  import -window root "$WORK/failure.png" 2>/dev/null || true
-  { bounded 20 wine "$PROBE"; bounded 20 wine "$PROBE" "$TITLE"; } >"$WORK/window.txt" 2>&1 || true
-  [ -z "$PROGRAM" ] || kill "$PROGRAM" 2>/dev/null || true
-  echo "The screen: $WORK/failure.png; the window's controls: $WORK/window.txt;" \
-    "the program's output: $WORK/program.log" >&2
-  exit 1
-}
+FAILED_AT="at $DPI dpi"
 
 set_dpi "$DPI"
 start_card "$WORK/card" "$COM"

@@ -1,7 +1,21 @@
 # Sourced by the scripts that drive varnocfg.exe under Wine through the X server: finding a
 # control with window_probe.exe, clicking it, keys, top-level windows and screenshots.
 # Expects PROBE (window_probe.exe), TITLE (the main window's title), WORK (the run's folder),
-# SHOTS (the screenshot folder) and a function fail MESSAGE that ends the run.
+# SHOTS (the screenshot folder) and PROGRAM (the program's process, once started); FAILED_AT
+# (where the run stands, e.g. "at 144 dpi") and MORE_FILES (further files that tell what
+# happened) may name more for fail.
+
+# fail MESSAGE: leaves what the window showed, its controls and the program's output in the
+# work folder and names them, then ends the run.
+fail() {
+  echo "FAILED${FAILED_AT:+ $FAILED_AT}: $*" >&2
+  import -window root "$WORK/failure.png" 2>/dev/null || true
+  { bounded 20 wine "$PROBE"; bounded 20 wine "$PROBE" "$TITLE"; } >"$WORK/window.txt" 2>&1 || true
+  [ -z "$PROGRAM" ] || kill "$PROGRAM" 2>/dev/null || true
+  echo "The screen: $WORK/failure.png; the window's controls: $WORK/window.txt;" \
+    "the program's output: $WORK/program.log${MORE_FILES:+; $MORE_FILES}" >&2
+  exit 1
+}
 
 # probe TEXT SECONDS: waits for a visible, enabled control, list line or page tab of the
 # window that reads TEXT; prints its centre.

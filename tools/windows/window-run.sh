@@ -30,18 +30,7 @@ DIALOG="Select a file"
 FIRMWARE=$LINUX_BUILD/demo/demo-firmware.frw
 COM=5
 PROGRAM=
-
-# Leaves what the window showed, its controls and the program's output in the work folder
-# and names them, then ends the run.
-fail() {
-  echo "FAILED: $*" >&2
-  import -window root "$WORK/failure.png" 2>/dev/null || true
-  { bounded 20 wine "$PROBE"; bounded 20 wine "$PROBE" "$TITLE"; } >"$WORK/window.txt" 2>&1 || true
-  [ -z "$PROGRAM" ] || kill "$PROGRAM" 2>/dev/null || true
-  echo "The screen: $WORK/failure.png; the window's controls: $WORK/window.txt;" \
-    "the program's output: $WORK/program.log; the card's trace: $WORK/card/trace" >&2
-  exit 1
-}
+MORE_FILES="the card's trace: $WORK/card/trace"
 
 trace_has() {
   grep -qF -- "$1" "$WORK/card/trace"
