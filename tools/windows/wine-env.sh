@@ -4,7 +4,9 @@
 export WINEPREFIX=$WINDOWS_BUILD/wine-prefix
 export WINEDEBUG=-all
 # No Mono or Gecko: the programs need neither, and the prefix must not try to fetch them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No winemenubuilder: the installer's shortcuts stay in the prefix instead of becoming menu
+# entries of the machine the tests run on.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 
 CARD_PIDS=()
 PORT_TABLE=()

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the Windows installer with NSIS from the portable folder the zip is made of: every
+# file of that folder is installed, and the uninstaller removes exactly those files.
+#   packaging/windows/buildinstaller.sh STAGE VERSION PUBLISHER ICON OUTFILE
+# STAGE is the portable folder (the programs, locales/, guide/, NEWS.txt); VERSION has the
+# form 1.2.3; ICON is the programs' icon (the Windows build's assets/icnMain.ico). Prints the
+# installer's path.
+set -euo pipefail
+HERE=$(dirname "$(readlink -f "$0")")
+STAGE=$(readlink -f "$1")
+VERSION=$2
+PUBLISHER=$3
+ICON=$(readlink -f "$4")
+mkdir -p "$(dirname "$5")"
+OUTFILE=$(readlink -f "$(dirname "$5")")/$(basename "$5")
+
+if ! [[ $VERSION =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
+  echo "buildinstaller.sh: the version \"$VERSION\" is not of the form 1.2.3" >&2
+  exit 1
+fi
+
+# The two lists, as the macros InstallFiles and RemoveFiles: folders in the order they
+# nest to install, deepest first to remove (a folder goes only once it is empty).
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+files=$work/files.nsh
+(
+  cd "$STAGE"
+  if find . -name '*[$"`]*' | grep -q .; then
+    echo "buildinstaller.sh: a name in $STAGE holds \$, \" or \`, which NSIS would read" >&2
+    exit 1
+  fi
+  windows() { local path=${1#./}; printf '%s' "${path//\//\\}"; }
+  echo '!macro InstallFiles'
+  find . -type d | LC_ALL=C sort | while read -r dir; do
+    if [ "$dir" = . ]; then
+      echo '  SetOutPath "$INSTDIR"'
+    else
+      echo "  SetOutPath \"\$INSTDIR\\$(windows "$dir")\""
+    fi
+    find "$dir" -maxdepth 1 -type f | LC_ALL=C sort | while read -r file; do
+      echo "  File \"$STAGE/${file#./}\""
+    done
+  done
+  # The shortcuts start in the program's folder.
+  echo '  SetOutPath "$INSTDIR"'
+  echo '!macroend'
+  echo '!macro RemoveFiles'
+  find . -type f | LC_ALL=C sort | while read -r file; do
+    echo "  Delete \"\$INSTDIR\\$(windows "$file")\""
+  done
+  find . -mindepth 1 -type d | LC_ALL=C sort -r | while read -r dir; do
+    echo "  RMDir \"\$INSTDIR\\$(windows "$dir")\""
+  done
+  echo '!macroend'
+) >"$files"
+
+makensis -V2 -INPUTCHARSET UTF8 \
+  -DVERSION="$VERSION" -DPUBLISHER="$PUBLISHER" -DICON="$ICON" \
+  -DSTAGE="$STAGE" -DFILES="$files" -DOUTFILE="$OUTFILE" \
+  "$HERE/varnocfg.nsi" >&2
+echo "$OUTFILE"
