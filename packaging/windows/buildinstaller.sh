@@ -7,6 +7,7 @@
 # installer's path.
 set -euo pipefail
 HERE=$(dirname "$(readlink -f "$0")")
+ROOT=$(dirname "$(dirname "$HERE")")
 STAGE=$(readlink -f "$1")
 VERSION=$2
 PUBLISHER=$3
@@ -55,8 +56,15 @@ files=$work/files.nsh
   echo '!macroend'
 ) >"$files"
 
+# The picture of the welcome and finish pages (164 x 314, the size NSIS's pages show): the
+# icon and the logo, from the same pictures as the programs'.
+convert -size 164x314 xc:white \
+  "$ROOT/assets/icon128.png" -gravity north -geometry +0+36 -composite \
+  \( "$ROOT/assets/logo2x.png" -resize 140x \) -gravity north -geometry +0+190 -composite \
+  BMP3:"$work/welcome.bmp"
+
 makensis -V2 -INPUTCHARSET UTF8 \
   -DVERSION="$VERSION" -DPUBLISHER="$PUBLISHER" -DICON="$ICON" \
-  -DSTAGE="$STAGE" -DFILES="$files" -DOUTFILE="$OUTFILE" \
+  -DSTAGE="$STAGE" -DFILES="$files" -DWELCOME="$work/welcome.bmp" -DOUTFILE="$OUTFILE" \
   "$HERE/varnocfg.nsi" >&2
 echo "$OUTFILE"

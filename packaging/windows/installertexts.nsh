@@ -11,7 +11,7 @@ LangString SectionProgramText ${LANG_GERMAN} "Das Fenster und die Befehlszeile, 
 
 LangString SectionDesktop ${LANG_ENGLISH} "Desktop shortcut"
 LangString SectionDesktop ${LANG_ITALIAN} "Collegamento sul desktop"
-LangString SectionDesktop ${LANG_GERMAN} "Verknüpfung auf dem Desktop"
+LangString SectionDesktop ${LANG_GERMAN} "Desktop-Verknüpfung"
 
 LangString SectionDesktopText ${LANG_ENGLISH} "A shortcut to the program on the desktop."
 LangString SectionDesktopText ${LANG_ITALIAN} "Un collegamento al programma sul desktop."
@@ -48,6 +48,10 @@ LangString OpenGuide ${LANG_GERMAN} "Benutzerhandbuch öffnen"
 LangString ProgramRunning ${LANG_ENGLISH} "varnocfg is running from $INSTDIR. Close its window and any command line that uses it, then click Retry."
 LangString ProgramRunning ${LANG_ITALIAN} "varnocfg è in esecuzione da $INSTDIR. Chiudere la sua finestra e ogni riga di comando che lo usa, poi fare clic su Riprova."
 LangString ProgramRunning ${LANG_GERMAN} "varnocfg läuft aus $INSTDIR. Schließen Sie sein Fenster und jede Befehlszeile, die es verwendet, und klicken Sie dann auf Wiederholen."
+
+LangString NothingChanged ${LANG_ENGLISH} "varnocfg is running: nothing was changed."
+LangString NothingChanged ${LANG_ITALIAN} "varnocfg è in esecuzione: non è stato modificato nulla."
+LangString NothingChanged ${LANG_GERMAN} "varnocfg läuft: es wurde nichts geändert."
 
 LangString RemovingEarlier ${LANG_ENGLISH} "Removing the earlier version (the settings stay)..."
 LangString RemovingEarlier ${LANG_ITALIAN} "Rimozione della versione precedente (le impostazioni restano)..."

@@ -1,8 +1,9 @@
 ; The Windows installer. It installs for the user who runs it, without administrator rights,
 ; into %LOCALAPPDATA%\Programs\varnocfg: a folder its user can write, so the settings file and
 ; the ports folder stay beside the programs as in the portable copy.
-; packaging/windows/buildinstaller.sh defines VERSION, PUBLISHER, ICON, STAGE (the portable
-; folder the zip is made of), FILES (the lists of its files, made from STAGE) and OUTFILE.
+; packaging/windows/buildinstaller.sh defines VERSION, PUBLISHER, ICON, WELCOME (the picture
+; of the first and last pages), STAGE (the portable folder the zip is made of), FILES (the
+; lists of its files, made from STAGE) and OUTFILE.
 ; A 64-bit installer for 64-bit programs: 32-bit Windows refuses to start it at all, and it
 ; runs where the programs can (also under a Wine without 32-bit support).
 Target amd64-unicode
@@ -31,6 +32,8 @@ ShowUninstDetails show
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WELCOME}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WELCOME}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\varnocfg.exe"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\guide\$(GuideFile)"
@@ -77,6 +80,7 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${PUBLISHER}"
       ${Break}
     ${EndIf}
     ${If} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(ProgramRunning)" /SD IDCANCEL IDCANCEL`
+      DetailPrint "$(NothingChanged)"
       Abort
     ${EndIf}
   ${Loop}
