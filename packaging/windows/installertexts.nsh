@@ -41,6 +41,10 @@ LangString GuideFile ${LANG_ENGLISH} "varnocfg-guide-en.html"
 LangString GuideFile ${LANG_ITALIAN} "varnocfg-guide-it.html"
 LangString GuideFile ${LANG_GERMAN} "varnocfg-guide-de.html"
 
+LangString RunProgram ${LANG_ENGLISH} "Start varnocfg now"
+LangString RunProgram ${LANG_ITALIAN} "Avvia subito varnocfg"
+LangString RunProgram ${LANG_GERMAN} "varnocfg jetzt starten"
+
 LangString OpenGuide ${LANG_ENGLISH} "Open the user guide"
 LangString OpenGuide ${LANG_ITALIAN} "Apri la guida utente"
 LangString OpenGuide ${LANG_GERMAN} "Benutzerhandbuch öffnen"
