@@ -111,14 +111,6 @@ start_window() {
   probe "Read from board" 60 >/dev/null || fail "the installed varnocfg.exe did not come up on COM$COM"
 }
 
-close_window() {
-  keys_to "$(x_window "$TITLE" 5)" key alt+F4
-  local rc=0
-  wait "$PROGRAM" || rc=$?
-  PROGRAM=
-  [ $rc = 0 ] || fail "the installed varnocfg.exe ended with exit code $rc when closed"
-}
-
 start_card "$WORK/card" "$COM" --field "OF0=Officina Rossi"
 apply_port_table
 
@@ -136,7 +128,7 @@ setup upgrade-while-running "$INSTALLER" /S || rc=$?
 [ $rc = 2 ] || fail "an upgrade while the program runs ended with exit code $rc, not 2"
 installed_as "$EARLIER_STAGE"
 [ "$(registry DisplayVersion)" = 0.0.1 ] || fail "an upgrade that did not run changed the installed version"
-close_window
+close_program "$(x_window "$TITLE" 5)"
 
 echo "== 3. the upgrade, silently"
 # Windows keeps no comN files (COM9 is a device name in any folder); whatever the folder
@@ -162,7 +154,7 @@ bounded 60 wine "$INSTALLED/varnocfg-cli.exe" --port "$COM" read >"$WORK/read.ou
 [ $rc = 0 ] || fail "the installed varnocfg-cli.exe could not read the card: exit $rc"
 grep -qF "Officina Rossi" "$WORK/read.out" || fail "the installed command line's read shows no workshop name"
 start_window
-close_window
+close_program "$(x_window "$TITLE" 5)"
 
 echo "== 5. the silent uninstall"
 remove uninstall /S || fail "the silent uninstall failed"

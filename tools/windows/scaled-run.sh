@@ -91,10 +91,4 @@ grep -q "^COMPort=$COM"$'\r'"\?$" "$SETTINGS" || fail "Enter in the port dialog 
 probe "Read from board" 20 >/dev/null || fail "the port did not reopen after the dialog"
 echo "== $DPI dpi: both pages and the port dialog shown, Enter took the port as OK"
 
-keys_to "$WINDOW" key alt+F4
-deadline=$((SECONDS + 20))
-while kill -0 "$PROGRAM" 2>/dev/null; do
-  [ $SECONDS -lt $deadline ] || fail "the program still runs 20 s after its window was closed"
-  sleep 0.1
-done
-PROGRAM=
+close_program "$WINDOW"

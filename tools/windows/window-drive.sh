@@ -50,6 +50,21 @@ keys_to() {
   xdotool "$@"
 }
 
+# close_program WINDOW: closes the window as a technician does (Alt+F4) and fails unless the
+# program ends within 20 s (Wine takes a few seconds to end any windowed process) with exit
+# code 0.
+close_program() {
+  keys_to "$1" key alt+F4
+  local deadline=$((SECONDS + 20)) rc=0
+  while kill -0 "$PROGRAM" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "the program still runs 20 s after its window was closed"
+    sleep 0.1
+  done
+  wait "$PROGRAM" || rc=$?
+  PROGRAM=
+  [ $rc = 0 ] || fail "the program ended with exit code $rc when its window was closed"
+}
+
 # screenshot WINDOW FILE [HEIGHTS]: the screen where the window is, with whatever covers it;
 # HEIGHTS times the window's height (default 1), for a list that drops below it.
 screenshot() {

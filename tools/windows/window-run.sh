@@ -103,15 +103,5 @@ trace_has "update finished with result \"0\", application now runs $CRC" \
 echo "== update: $flashed bytes flashed, CRC $CRC stored and checked, the log says it is done"
 screenshot "$WINDOW" windows-firmware.png
 
-keys_to "$WINDOW" key alt+F4
-# Wine takes a few seconds to end any windowed process.
-deadline=$((SECONDS + 20))
-while kill -0 "$PROGRAM" 2>/dev/null; do
-  [ $SECONDS -lt $deadline ] || fail "the program still runs 20 s after its window was closed"
-  sleep 0.1
-done
-rc=0
-wait "$PROGRAM" || rc=$?
-PROGRAM=
-[ $rc = 0 ] || fail "the program ended with exit code $rc when its window was closed"
+close_program "$WINDOW"
 echo "== the program ended when its window was closed"
