@@ -80,12 +80,25 @@ private:
     WorkshopFields m_fields;
 };
 
+wxString unknownArgument(const std::vector<wxString>& arguments)
+{
+    return wxString::Format(_("read: unknown argument \"%s\"."), arguments.front()) + " " + helpHint();
+}
+
 } // namespace
+
+int checkReadCards(const CliContext& context, wxString& problem)
+{
+    if (context.options.arguments.empty())
+        return exitSuccess;
+    problem = unknownArgument(context.options.arguments);
+    return exitUsage;
+}
 
 int runRead(CliContext& context, const std::vector<wxString>& arguments)
 {
     if (!arguments.empty()) {
-        reportError(wxString::Format(_("read: unknown argument \"%s\"."), arguments.front()) + " " + helpHint());
+        reportError(unknownArgument(arguments));
         return exitUsage;
     }
     if (const int traced = startTrace(context, {}); traced != exitSuccess)

@@ -210,67 +210,123 @@ int updateEveryBootloader(const CliContext& context, const wxString& path, const
     return found.empty() ? std::max<int>(exitCode, exitCommunication) : exitCode;
 }
 
-// --expect N or --expect=N, taken out of the arguments; false with a message when its
-// value is no number of cards a scan can find.
-bool takeExpected(std::vector<wxString>& arguments, int& expected, wxString& error)
+// What the arguments of update ask for.
+struct UpdateRequest
 {
-    for (size_t at = 0; at < arguments.size(); ++at) {
-        wxString value;
-        size_t used = 1;
-        if (arguments[at] == "--expect") {
-            if (at + 1 < arguments.size())
-                value = arguments[at + 1];
-            used = 2;
-        } else if (!arguments[at].StartsWith("--expect=", &value)) {
-            continue;
-        }
-        long number = 0;
-        if (!value.ToLong(&number) || number < 1 || number > 16) {
-            error = _("update: --expect takes the number of cards, from 1 to 16.");
-            return false;
-        }
-        expected = static_cast<int>(number);
-        arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(at),
-                        arguments.begin() + static_cast<std::ptrdiff_t>(std::min(at + used, arguments.size())));
-        return true;
-    }
+    bool all = false;
+    bool requireVerified = false;
+    // --expect: the cards that must succeed, 0 for any number.
+    int expected = 0;
+    wxString file;
+};
+
+// A switch given twice is a script's mistake worth saying: the second says nothing new,
+// or was meant to be something else.
+bool takeSwitch(const wxString& argument, const char* name, bool& value, wxString& error)
+{
+    if (argument != name)
+        return false;
+    if (value)
+        error = wxString::Format(_("update: %s is given more than once."), name);
+    value = true;
     return true;
+}
+
+// false with a message when the arguments do not make one update.
+bool parseUpdateArguments(const std::vector<wxString>& arguments, UpdateRequest& request, wxString& error)
+{
+    std::vector<wxString> files;
+    bool expectSeen = false;
+    for (size_t at = 0; at < arguments.size() && error.empty(); ++at) {
+        const wxString& argument = arguments[at];
+        wxString value;
+        if (takeSwitch(argument, "--all", request.all, error)
+            || takeSwitch(argument, "--require-verified", request.requireVerified, error))
+            continue;
+        if (argument == "--expect" || argument.StartsWith("--expect=", &value)) {
+            if (argument == "--expect" && ++at < arguments.size())
+                value = arguments[at];
+            long number = 0;
+            if (expectSeen)
+                error = _("update: --expect is given more than once.");
+            else if (!value.ToLong(&number) || number < 1 || number > 16)
+                error = _("update: --expect takes the number of cards, from 1 to 16.");
+            expectSeen = true;
+            request.expected = static_cast<int>(number);
+        } else if (argument.StartsWith("-") && argument != "-") {
+            error = wxString::Format(_("update: unknown argument \"%s\"."), argument);
+        } else {
+            files.push_back(argument);
+        }
+    }
+    if (error.empty() && request.expected > 0 && !request.all)
+        error = _("update: --expect counts the cards of update --all.");
+    if (error.empty() && files.size() != 1)
+        error = _("update: give one firmware file.");
+    if (!error.empty())
+        return false;
+    request.file = files.front();
+    return true;
+}
+
+// The firmware file, loaded and checked. A refused one prints the loader's lines (the
+// window's log lines, which say why) unless quiet, and gives the problem in one line: the
+// file that is not there, or the loader's last line.
+FirmwareLoadResult loadFirmware(const wxString& path, bool quiet, std::ifstream& stream, std::vector<uint8_t>& image,
+                                std::optional<FirmwareHeader>& header, wxString& problem)
+{
+    // A good file goes on quietly, as in the window, where the update's log replaces the
+    // loader's; a refused one shows why.
+    FirmwarePrinter loading(FirmwarePrinter::Mode::Silent);
+    const FirmwareLoadResult loaded = loadFirmwareFile(path, stream, image, header, loading);
+    if (loaded == FirmwareLoadResult::Loaded)
+        return loaded;
+    if (!quiet)
+        for (const wxString& line : loading.lines())
+            printText(line + "\n");
+    problem = loaded == FirmwareLoadResult::NoFile ? notAFileMessage(path)
+              : loading.lines().empty()            ? wxString()
+                                                   : path + ": " + loading.lines().back();
+    return loaded;
 }
 
 } // namespace
 
+int checkUpdateCards(const CliContext& context, wxString& problem)
+{
+    UpdateRequest request;
+    if (!parseUpdateArguments(context.options.arguments, request, problem)) {
+        problem << " " << helpHint();
+        return exitUsage;
+    }
+    if (request.all && !context.options.ports.empty()) {
+        problem = _("update --all looks for bootloaders on COM1 to COM16: give no --port.") + " " + helpHint();
+        return exitUsage;
+    }
+    std::ifstream stream;
+    std::vector<uint8_t> image;
+    std::optional<FirmwareHeader> header;
+    wxLogNull quiet;
+    // Said once in one line by the run, for all its cards.
+    const FirmwareLoadResult loaded =
+        loadFirmware(wxFileName(request.file).GetAbsolutePath(), true, stream, image, header, problem);
+    return loaded == FirmwareLoadResult::Loaded ? exitSuccess : exitFile;
+}
+
 int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
 {
-    std::vector<wxString> files = arguments;
-    const auto option = [&files](const char* name) {
-        const auto place = std::find(files.begin(), files.end(), wxString(name));
-        if (place == files.end())
-            return false;
-        files.erase(place);
-        return true;
-    };
-    const bool all = option("--all");
-    const bool requireVerified = option("--require-verified");
-    int expected = 0;
-    wxString expectError;
-    if (!takeExpected(files, expected, expectError)) {
-        reportError(expectError + " " + helpHint());
+    UpdateRequest request;
+    wxString error;
+    if (!parseUpdateArguments(arguments, request, error)) {
+        reportError(error + " " + helpHint());
         return exitUsage;
     }
-    if (expected > 0 && !all) {
-        reportError(_("update: --expect counts the cards of update --all.") + " " + helpHint());
-        return exitUsage;
-    }
-    if (files.size() != 1 || files[0].StartsWith("-")) {
-        reportError(_("update: give one firmware file.") + " " + helpHint());
-        return exitUsage;
-    }
-    if (all && !context.options.ports.empty()) {
+    if (request.all && !context.options.ports.empty()) {
         reportError(_("update --all looks for bootloaders on COM1 to COM16: give no --port.") + " " + helpHint());
         return exitUsage;
     }
     // The log names the file by its full path, as the window does.
-    const wxString path = wxFileName(files[0]).GetAbsolutePath();
+    const wxString path = wxFileName(request.file).GetAbsolutePath();
     const bool json = context.options.json;
 
     PortRange ports;
@@ -293,24 +349,13 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
     std::ifstream stream;
     std::vector<uint8_t> image;
     std::optional<FirmwareHeader> header;
-    // A good file goes on quietly, as in the window, where the update's log replaces the
-    // loader's; a refused one shows why.
-    FirmwarePrinter loading(FirmwarePrinter::Mode::Silent);
-    const FirmwareLoadResult loaded = loadFirmwareFile(path, stream, image, header, loading);
+    const FirmwareLoadResult loaded = loadFirmware(path, json, stream, image, header, error);
     if (loaded != FirmwareLoadResult::Loaded) {
-        if (json) {
-            Json refused;
-            refused["outcome"] = "file-refused";
-            addLogJson(refused, loading);
-            printText(jsonText(refused));
-        } else {
-            for (const wxString& line : loading.lines())
-                printText(line + "\n");
-        }
+        // The loader's lines have said why a file was refused.
         if (loaded == FirmwareLoadResult::NoFile)
-            reportError(notAFileMessage(path));
-        else if (CardOutput* card = currentCardOutput(); card && !loading.lines().empty())
-            card->setProblem(loading.lines().back());
+            reportError(error);
+        else if (CardOutput* card = currentCardOutput())
+            card->setProblem(error);
         return exitFile;
     }
 
@@ -322,9 +367,8 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
             return exitPort;
         }
     }
-    if (all)
-        return updateEveryBootloader(context, path, *header, requireVerified, expected);
-
+    if (request.all)
+        return updateEveryBootloader(context, path, *header, request.requireVerified, request.expected);
     noteFirmware(path, *header);
     FirmwarePrinter printer(printerMode(json));
     printer.setImage(header->imageSize(), header->pageSize());
@@ -345,5 +389,5 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
     // A port that cannot be opened has been explained already.
     if (exitCode == exitPort)
         return exitCode;
-    return finishCard(printer, outcome, exitCode, requireVerified, context.installation.portNames());
+    return finishCard(printer, outcome, exitCode, request.requireVerified, context.installation.portNames());
 }

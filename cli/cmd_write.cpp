@@ -45,12 +45,6 @@ struct Difference
     wxString held;
 };
 
-int usage(const wxString& message)
-{
-    reportError(message + " " + helpHint());
-    return exitUsage;
-}
-
 bool parseArguments(const std::vector<wxString>& arguments, WriteRequest& request, wxString& error)
 {
     for (size_t at = 0; at < arguments.size(); ++at) {
@@ -116,34 +110,27 @@ wxString fileName(const wxString& path)
 
 // The file's fields under the arguments': a FIELD=VALUE on the command line wins. A cards'
 // document gives the fields of the card read on this port, or of its only card when the
-// write goes to one port. exitSuccess, or the exit code after telling the user: a port the
+// write goes to one port. exitSuccess, or the exit code with the problem: a port the
 // document has no card for is a usage error, a file that cannot be read or is no card's
 // data a file error.
-int loadFromFile(const wxString& path, const PortChoice& port, const wxString& device, bool orOnly,
-                 WorkshopValues& values)
+int loadFromFile(const std::string& text, const wxString& path, const PortChoice& port, const wxString& device,
+                 bool orOnly, WorkshopValues& values, wxString& problem)
 {
-    std::string text;
     WorkshopValues fromFile;
-    wxString problem;
-    if (!readDataFile(path, text, problem)) {
-        reportError(fileName(path) + ": " + problem);
-        return exitFile;
-    }
-    std::string card;
+    std::string card = text;
     switch (pickCard(text, port.name(), device, orOnly, card, problem)) {
     case CardPick::NoSuchCard:
-        return usage(fileName(path) + ": " + problem + ".");
+        problem = fileName(path) + ": " + problem + ". " + helpHint();
+        return exitUsage;
     case CardPick::NoData:
-        reportError(fileName(path) + ": " + problem);
+        problem = fileName(path) + ": " + problem;
         return exitFile;
     case CardPick::Picked:
-        text = card;
-        break;
     case CardPick::NotCards:
         break;
     }
-    if (!readWorkshopJson(text, fromFile, problem)) {
-        reportError(fileName(path) + ": " + problem);
+    if (!readWorkshopJson(card, fromFile, problem)) {
+        problem = fileName(path) + ": " + problem;
         return exitFile;
     }
     for (size_t i = 0; i < kWorkshopFieldCount; ++i)
@@ -172,22 +159,46 @@ bool cardHoldsValues(const WorkshopValues& values, wxString& error)
     return true;
 }
 
-// The values of a parsed request, checked; exitSuccess, or the exit code after telling the
-// user.
-int prepareValues(const CliContext& context, const PortChoice& port, bool orOnly, WriteRequest& request)
+// The values of a parsed request for the card on `port`, its --from file's text already
+// read; exitSuccess, or the exit code with the problem.
+int prepareValues(const CliContext& context, const PortChoice& port, bool orOnly, const std::string& fromText,
+                  WriteRequest& request, wxString& problem)
 {
-    wxString error;
     if (!request.fromFile.empty()) {
-        const int loaded = loadFromFile(request.fromFile, port, port.device(context.installation.portNames()), orOnly,
-                                        request.values);
+        const int loaded = loadFromFile(fromText, request.fromFile, port,
+                                        port.device(context.installation.portNames()), orOnly, request.values,
+                                        problem);
         if (loaded != exitSuccess)
             return loaded;
     }
     if (std::none_of(request.values.begin(), request.values.end(), [](const auto& value) { return value.has_value(); }))
-        return usage(_("write: give FIELD=VALUE for each field to write, or --from FILE."));
-    if (!cardHoldsValues(request.values, error))
-        return usage(error);
-    return exitSuccess;
+        problem = _("write: give FIELD=VALUE for each field to write, or --from FILE.");
+    else if (cardHoldsValues(request.values, problem))
+        return exitSuccess;
+    problem << " " << helpHint();
+    return exitUsage;
+}
+
+// The request of the arguments, checked for the card on `port` with its --from file read;
+// exitSuccess, or the exit code with the problem.
+int prepareRequest(const CliContext& context, const std::vector<wxString>& arguments, const PortChoice& port,
+                   bool alone, WriteRequest& request, wxString& problem)
+{
+    if (!parseArguments(arguments, request, problem)) {
+        problem << " " << helpHint();
+        return exitUsage;
+    }
+    if (request.fromFile == "-" && !alone) {
+        problem = _("write: with several ports, standard input cannot be read for each card; give --from a file.")
+                  + " " + helpHint();
+        return exitUsage;
+    }
+    std::string text;
+    if (!request.fromFile.empty() && !readDataFile(request.fromFile, text, problem)) {
+        problem = fileName(request.fromFile) + ": " + problem;
+        return exitFile;
+    }
+    return prepareValues(context, port, alone, text, request, problem);
 }
 
 // Reads each written field back; false when the card does not answer.
@@ -260,25 +271,22 @@ wxString differenceReport(const std::vector<Difference>& differences)
 
 } // namespace
 
-bool checkWriteCards(const CliContext& context, wxString& problem)
+int checkWriteCards(const CliContext& context, wxString& problem)
 {
-    WriteRequest request;
-    if (!parseArguments(context.options.arguments, request, problem))
-        return true;
-    if (request.fromFile.empty() || request.fromFile == "-")
-        return true;
-    std::string text;
-    if (!readDataFile(request.fromFile, text, problem))
-        return true;
-    for (const PortChoice& port : context.options.ports) {
-        std::string card;
-        if (pickCard(text, port.name(), port.device(context.installation.portNames()), false, card, problem)
-            == CardPick::NoSuchCard) {
-            problem = fileName(request.fromFile) + ": " + problem + ". " + helpHint();
-            return false;
-        }
+    const std::vector<PortChoice>& ports = context.options.ports;
+    const bool alone = ports.size() < 2;
+    // Standard input can be read once only: by the one card's job.
+    WriteRequest parsed;
+    if (alone && parseArguments(context.options.arguments, parsed, problem) && parsed.fromFile == "-")
+        return exitSuccess;
+    problem.clear();
+    for (const PortChoice& port : alone ? std::vector<PortChoice>{cardPortChoice(context)} : ports) {
+        WriteRequest request;
+        if (const int prepared = prepareRequest(context, context.options.arguments, port, alone, request, problem);
+            prepared != exitSuccess)
+            return prepared;
     }
-    return true;
+    return exitSuccess;
 }
 
 int runWrite(CliContext& context, const std::vector<wxString>& arguments)
@@ -288,12 +296,11 @@ int runWrite(CliContext& context, const std::vector<wxString>& arguments)
     const bool alone = !card || card->alone();
     WriteRequest request;
     wxString error;
-    if (!parseArguments(arguments, request, error))
-        return usage(error);
-    if (request.fromFile == "-" && !alone)
-        return usage(_("write: with several ports, standard input cannot be read for each card; give --from a file."));
-    if (const int prepared = prepareValues(context, cardPortChoice(context), alone, request); prepared != exitSuccess)
+    if (const int prepared = prepareRequest(context, arguments, cardPortChoice(context), alone, request, error);
+        prepared != exitSuccess) {
+        reportError(error);
         return prepared;
+    }
     if (const int traced = startTrace(context, {request.fromFile}); traced != exitSuccess)
         return traced;
 

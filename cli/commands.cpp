@@ -20,7 +20,7 @@ const std::vector<Command>& commands()
                      "port the window uses. With --json the output is the object that\n"
                      "\"write --from\" takes. Exit codes: 3 the port cannot be opened; 4 the card did\n"
                      "not answer.\n"),
-         runRead, true, nullptr, nullptr, true},
+         runRead, true, checkReadCards, nullptr, true},
         {"write", "[--verify] [--from FILE|-] [FIELD=VALUE...]",
          wxTRANSLATE("writes workshop fields to the card"),
          wxTRANSLATE("Writes the named workshop fields to the card, in the card's order; the others\n"
@@ -62,7 +62,7 @@ const std::vector<Command>& commands()
                      "answered, or it stopped answering, or fewer than --expect cards were found;\n"
                      "5 the file is not valid; 6 the signature or the application CRC check failed,\n"
                      "or --require-verified and not verified.\n"),
-         runUpdate, true, nullptr, "--all"},
+         runUpdate, true, checkUpdateCards, "--all"},
         {"pack", "--signature HEX --page-size N [--description TEXT] [--header-version N] [--format bin|hex] INPUT OUTPUT.frw",
          wxTRANSLATE("builds a firmware file from a raw binary or an Intel HEX image"),
          wxTRANSLATE("Builds a firmware file that this program accepts from an application image\n"

@@ -27,6 +27,22 @@ int usageError(const wxString& message)
     return exitUsage;
 }
 
+// A line's script that asked for --json reads the cards' document on every end of read,
+// write and update, a usage error before the run among them.
+bool wantsCardsDocument(const std::vector<wxString>& words)
+{
+    bool json = false;
+    bool cards = false;
+    for (const wxString& word : words) {
+        if (word == "--")
+            break;
+        json = json || word == "--json";
+        const Command* command = findCommand(word);
+        cards = cards || (command && command->severalPorts);
+    }
+    return json && cards;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -50,7 +66,7 @@ int main(int argc, char** argv)
     std::vector<wxString> words;
     if (!argumentWords(argc, argv, words, error) || !parseCommandLine(words, context.options, error)
         || !eachDeviceOnce(context.options.ports, context.installation.portNames(), error))
-        return usageError(error);
+        return wantsCardsDocument(words) ? refuseRun(true, exitUsage, error + " " + helpHint()) : usageError(error);
     const GlobalOptions& options = context.options;
     if (options.version) {
         // Which files this copy uses: beside it, or in the user's folder when installed.
@@ -75,28 +91,35 @@ int main(int argc, char** argv)
         return exitSuccess;
     }
 
+    const bool ownCards = command->ownCardsArgument
+                          && std::count(options.arguments.begin(), options.arguments.end(),
+                                        wxString(command->ownCardsArgument)) > 0;
+    if (options.ports.size() > 1 && !command->severalPorts)
+        return usageError(wxString::Format(_("%s takes one port; read, write and update take several."),
+                                           options.command));
+    // A run of cards says a mistake once, before any card is touched, instead of once a card;
+    // a single card without --json or a record says it as the command always has.
+    const bool cardsRun = command->severalPorts
+                          && (options.ports.size() > 1 || options.json || ownCards || RunRecord::named(context));
+    if (cardsRun && command->checkCards) {
+        wxString problem;
+        if (const int checked = command->checkCards(context, problem); checked != exitSuccess)
+            return refuseRun(options.json, checked, problem);
+    }
     // Opened before any card is touched: a line must not run cards it cannot record.
     std::unique_ptr<RunRecord> record;
     if (command->severalPorts) {
-        if (const int opened = RunRecord::open(context, record); opened != exitSuccess)
-            return opened;
+        wxString problem;
+        if (const int opened = RunRecord::open(context, record, problem); opened != exitSuccess)
+            return refuseRun(options.json, opened, problem);
         context.record = record.get();
     }
 
     installInterruptHandlers();
     int result = exitSuccess;
-    const bool ownCards = command->ownCardsArgument
-                          && std::count(options.arguments.begin(), options.arguments.end(),
-                                        wxString(command->ownCardsArgument)) > 0;
-    if (options.ports.size() > 1) {
-        if (!command->severalPorts)
-            return usageError(wxString::Format(_("%s takes one port; read, write and update take several."),
-                                               options.command));
+    if (cardsRun && !ownCards)
         result = runOnEveryPort(*command, context);
-    } else if ((options.json || record) && command->severalPorts && !ownCards) {
-        result = runOnEveryPort(*command, context);
-    } else {
+    else
         result = command->run(context, options.arguments);
-    }
     return interrupted() ? interruptedExitCode() : result;
 }

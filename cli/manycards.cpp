@@ -135,22 +135,6 @@ private:
     size_t m_next = 0;
 };
 
-// Every card refused before any job started.
-int refuseEveryCard(const std::vector<CardPort>& ports, bool json, const wxString& problem)
-{
-    reportError(problem);
-    if (json) {
-        std::vector<Card> cards(ports.size());
-        for (size_t k = 0; k < cards.size(); ++k) {
-            cards[k].output = std::make_unique<CardOutput>(ports[k].first, ports[k].second, true);
-            cards[k].output->setProblem(problem);
-            cards[k].exitCode = exitUsage;
-        }
-        printJson(cards);
-    }
-    return exitUsage;
-}
-
 } // namespace
 
 int runOnEveryPort(const Command& command, CliContext& context)
@@ -177,14 +161,19 @@ int runOnEveryPort(const Command& command, CliContext& context)
         contexts[k].sharedTrace = &trace;
         contexts[k].record = context.record;
     }
-    wxString problem;
-    if (command.checkCards && !command.checkCards(context, problem))
-        return refuseEveryCard(ports, context.options.json, problem);
     CardsRun how;
     how.linesTogether = command.linesTogether;
     return runCards(
         ports, context,
         [&command, &contexts](size_t k) { return command.run(contexts[k], contexts[k].options.arguments); }, how);
+}
+
+int refuseRun(bool json, int exitCode, const wxString& problem)
+{
+    reportError(problem);
+    if (json)
+        printText(jsonText({{"cards", Json::array()}, {"error", problem}}));
+    return exitCode;
 }
 
 int runCards(const std::vector<CardPort>& ports, const CliContext& context, const std::function<int(size_t)>& job,

@@ -15,6 +15,9 @@
 //                          check, write --verify's read-back), false when an update's
 //                          was not confirmed, null where no check was asked for,
 //               "output":  the JSON the command prints for one card, or null}, ...]}
+// A run refused before any card was touched (a usage error, a firmware or --from file that
+// cannot be used, a record file that cannot be opened) prints {"cards": [], "error": the
+// message}.
 // update --all adds, after "cards":
 //   "unansweredPorts": [{"port": "COM6", "device": ..., "reason": "no card answered"}, ...]:
 //                      the ports of the scan where a device is but no card was found,
@@ -35,6 +38,10 @@ struct Command;
 // card of a run without a port list. The exit code: 0 when every card succeeded, otherwise the
 // highest among the cards.
 int runOnEveryPort(const Command& command, CliContext& context);
+
+// Says once why the run cannot start, and with --json prints the document of no cards that
+// holds it; the exit code.
+int refuseRun(bool json, int exitCode, const wxString& problem);
 
 // A card's port and its device, as far as known before its job starts.
 using CardPort = std::pair<wxString, wxString>;

@@ -36,11 +36,27 @@ bool isOption(const wxString& word, const wxString& name)
     return word == name || word.StartsWith(name + "=");
 }
 
+// An option that holds one value: given twice, one of the two would silently be lost, and a
+// line's script that names two record files or two stations is wrong either way.
+bool singleValue(const std::vector<wxString>& words, size_t& at, const wxString& name, wxString& value,
+                 bool& seen, wxString& error)
+{
+    if (seen) {
+        error = wxString::Format(_("%s is given more than once."), name);
+        return false;
+    }
+    seen = true;
+    return optionValue(words, at, name, value, error);
+}
+
 } // namespace
 
 bool parseCommandLine(const std::vector<wxString>& words, GlobalOptions& options, wxString& error)
 {
     bool optionsEnded = false;
+    bool traceSeen = false;
+    bool recordSeen = false;
+    bool stationSeen = false;
     for (size_t at = 0; at < words.size(); ++at) {
         const wxString& word = words[at];
         wxString value;
@@ -52,15 +68,15 @@ bool parseCommandLine(const std::vector<wxString>& words, GlobalOptions& options
             if (!optionValue(words, at, "--port", value, error) || !parsePortList(value, options.ports, error))
                 return false;
         } else if (isOption(word, "--trace")) {
-            if (!optionValue(words, at, "--trace", value, error))
+            if (!singleValue(words, at, "--trace", value, traceSeen, error))
                 return false;
             options.traceFile = value;
         } else if (isOption(word, "--record")) {
-            if (!optionValue(words, at, "--record", value, error))
+            if (!singleValue(words, at, "--record", value, recordSeen, error))
                 return false;
             options.recordFile = value;
         } else if (isOption(word, "--station")) {
-            if (!optionValue(words, at, "--station", value, error))
+            if (!singleValue(words, at, "--station", value, stationSeen, error))
                 return false;
             options.station = value;
         } else if (word == "--json") {

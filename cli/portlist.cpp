@@ -28,11 +28,22 @@ wxString badPort(const wxString& text)
 
 bool parsePortList(const wxString& text, std::vector<PortChoice>& ports, wxString& error)
 {
+    // An empty value is most often a script's unset variable: taken as no port at all, it
+    // would have the update scan every port and program whichever card answers first.
+    if (wxString(text).Strip(wxString::both).empty()) {
+        error = _("--port is empty: give a COM number, a range or a device path.");
+        return false;
+    }
     // A path may hold a dash, never a comma worth splitting on: a part with a slash is a path.
     wxStringTokenizer parts(text, ",", wxTOKEN_RET_EMPTY_ALL);
     while (parts.HasMoreTokens()) {
         const wxString part = parts.GetNextToken().Strip(wxString::both);
         PortChoice port;
+        if (part.empty()) {
+            error = wxString::Format(_("--port \"%s\" holds an empty item: each port between commas must be named."),
+                                     text);
+            return false;
+        }
         if (part.Contains("/")) {
             port.path = part;
             ports.push_back(port);

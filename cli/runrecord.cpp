@@ -22,7 +22,12 @@ wxString recordFileOf(const CliContext& context)
 
 } // namespace
 
-int RunRecord::open(const CliContext& context, std::unique_ptr<RunRecord>& record)
+bool RunRecord::named(const CliContext& context)
+{
+    return !recordFileOf(context).empty();
+}
+
+int RunRecord::open(const CliContext& context, std::unique_ptr<RunRecord>& record, wxString& problem)
 {
     const wxString path = recordFileOf(context);
     if (path.empty())
@@ -31,8 +36,8 @@ int RunRecord::open(const CliContext& context, std::unique_ptr<RunRecord>& recor
     auto opened = std::make_unique<RunRecord>(station, context.options.command);
     wxString reason;
     if (!opened->m_file.open(path, reason)) {
-        reportError(wxString::Format(_("The record file %s cannot be opened: %s. Nothing was sent to a card."),
-                                     path, reason));
+        problem = wxString::Format(_("The record file %s cannot be opened: %s. Nothing was sent to a card."), path,
+                                   reason);
         return exitUsage;
     }
     record = std::move(opened);

@@ -16,9 +16,12 @@ class RunRecord
 public:
     RunRecord(const wxString& station, const wxString& command) : m_station(station), m_command(command) {}
 
+    // Whether the run is recorded: a record file is named.
+    static bool named(const CliContext& context);
     // Opens the run's record file into record, or leaves it null when none is named. A file
-    // that cannot be opened is a usage error said before any card is touched: the exit code.
-    static int open(const CliContext& context, std::unique_ptr<RunRecord>& record);
+    // that cannot be opened is a usage error, to be said before any card is touched: the
+    // exit code, with the message in problem.
+    static int open(const CliContext& context, std::unique_ptr<RunRecord>& record, wxString& problem);
 
     // The card's record, for a job that ended with exitCode (the run's exit code for an
     // interrupted card) after the given seconds; problem is why a failed card failed. A record that cannot be written is said on

@@ -126,6 +126,64 @@ TEST_F(ManyCardsTest, APortGivenTwiceIsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(ports.card(3).state().fields[0], "");
 }
 
+// A mistake in the arguments or a file the cards need is said once, in one line, before any
+// card is touched; with --json the document of no cards holds it.
+TEST_F(ManyCardsTest, AMistakeIsSaidOnceBeforeAnyCardIsTouched)
+{
+    for (int n = 3; n <= 6; ++n)
+        ports.addCard(static_cast<uint8_t>(n));
+    const std::string frw = path(writeFile(files, "update.frw", simFirmwareFile()));
+    const std::string missing = path(files.file("missing.frw"));
+    const std::string broken = path(writeFile(files, "broken.frw", std::vector<uint8_t>(40, 0x78)));
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {{"--port", "3-6", "write", "name=" + std::string(25, 'n')}, 2, "name"},
+        {{"--port", "3-6", "write", "colour=red"}, 2, "Unknown field \"colour\""},
+        {{"--port", "3-6", "write", "name=\xE2\x82\xAC\xE6\xBC\xA2"}, 2, "cannot hold"},
+        {{"--port", "3-6", "write", "--from", missing}, 5, "missing.frw"},
+        {{"--port", "3-6", "update", missing}, 5, "missing.frw"},
+        {{"--port", "3-6", "update", broken}, 5, "broken.frw"},
+        {{"--port", "3-6", "update", "--bogus", frw}, 2, "unknown argument \"--bogus\""},
+        {{"--port", "3-6", "update", "--require-verified", "--require-verified", frw}, 2, "more than once"},
+        {{"--port", "3-6", "read", "extra"}, 2, "unknown argument \"extra\""},
+        {{"--port", "", "update", frw}, 2, "--port is empty"},
+        {{"--port", "3,,4", "update", frw}, 2, "empty item"},
+        {{"--port", "3-6", "--record", "a.csv", "--record", "b.csv", "read"}, 2, "--record is given more than once"},
+        {{"--port", "3-6", "--station", "a", "--station=b", "read"}, 2, "--station is given more than once"},
+        {{"update", "--all", "--expect", "0", frw}, 2, "--expect"},
+        {{"update", "--all", missing}, 5, "missing.frw"},
+    };
+    for (const Case& c : cases) {
+        for (const bool json : {false, true}) {
+            std::vector<std::string> arguments = c.arguments;
+            if (json)
+                arguments.insert(arguments.begin(), "--json");
+            const CliRun run = runCli(ports.folder(), arguments);
+            const std::string named = arguments[arguments.size() - 1] + " " + (json ? "(json)" : "");
+            EXPECT_EQ(run.exitCode, c.exitCode) << named << "\n" << run.out << run.err;
+            EXPECT_TRUE(run.err.Contains(c.said)) << named << "\n" << run.err;
+            EXPECT_EQ(run.err.Freq('\n'), 1u) << named << "\n" << run.err;
+            if (!json) {
+                EXPECT_EQ(run.out, "") << named;
+                continue;
+            }
+            const Json document = Json::parse(run.out.utf8_string(), nullptr, false);
+            ASSERT_TRUE(document.is_object()) << named << "\n" << run.out;
+            EXPECT_TRUE(document["cards"].empty()) << run.out;
+            EXPECT_TRUE(wxString::FromUTF8(document["error"].get<std::string>()).Contains(c.said)) << run.out;
+        }
+    }
+    for (int n = 3; n <= 6; ++n) {
+        EXPECT_EQ(ports.card(static_cast<uint8_t>(n)).state().fields[0], "");
+        EXPECT_EQ(ports.card(static_cast<uint8_t>(n)).state().finishResult, 0) << "COM" << n << " was updated";
+    }
+}
+
 TEST_F(ManyCardsTest, OneDeviceUnderTwoNamesIsRefusedAsAPortGivenTwice)
 {
     ports.addCard(3);

@@ -111,7 +111,9 @@ TEST_F(WorkshopCliTest, JsonIsPrintedAlsoWhenTheOneCardFails)
 
     const CliRun usage = run({"--json", "write", "colour=red"});
     EXPECT_EQ(usage.exitCode, 2);
-    EXPECT_TRUE(usage.out.Contains("\"exitCode\":2,\"problem\":\"Unknown field \\\"colour\\\"")) << usage.out;
+    const Json refused = Json::parse(usage.out.utf8_string());
+    EXPECT_TRUE(refused["cards"].empty()) << "no card was touched: " << usage.out;
+    EXPECT_EQ(refused["error"].get<std::string>().rfind("Unknown field \"colour\"", 0), 0u) << usage.out;
 }
 
 // A field that would retitle and clear the terminal is shown with its control characters
@@ -217,7 +219,7 @@ TEST_F(WorkshopCliTest, WriteTakesEachPortsOwnCardFromAReadOfSeveral)
     const CliRun missing = run({"--port", "3,4,5", "--json", "write", "--from", file});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.err.Contains("cards.json: it holds no card read on COM5.")) << missing.err;
-    EXPECT_EQ(Json::parse(missing.out.utf8_string())["cards"].size(), 3u) << missing.out;
+    EXPECT_TRUE(Json::parse(missing.out.utf8_string())["cards"].empty()) << missing.out;
     EXPECT_EQ(three.state().fields, kOld);
 
     const CliRun both = run({"--port", "4,3", "write", "--from", file});
