@@ -19,12 +19,14 @@ thread_local CardOutput* t_current = nullptr;
 class Screen
 {
 public:
-    void line(std::FILE* stream, const wxString& text)
+    // False when standard output could not take the line.
+    bool line(std::FILE* stream, const wxString& text)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         clearProgress();
-        writeText(stream, text);
+        const bool written = writeText(stream, text) || stream != stdout;
         drawProgress();
+        return written;
     }
     void progress(const wxString& port, const wxString& bar)
     {
@@ -140,12 +142,13 @@ void CardOutput::error(const wxString& message)
     emit(stderr, lines);
 }
 
+// A closed pipe stops every card, as it stops one: nobody reads what they would print.
 void CardOutput::emit(std::FILE* stream, const wxString& text)
 {
     if (m_hold)
         m_held.emplace_back(stream, text);
-    else
-        screen().line(stream, text);
+    else if (!screen().line(stream, text))
+        outputBroken();
 }
 
 void CardOutput::holdLines()
@@ -159,7 +162,8 @@ void CardOutput::release()
     std::lock_guard<std::mutex> lock(m_lock);
     m_hold = false;
     for (const auto& [stream, text] : m_held)
-        screen().line(stream, text);
+        if (!screen().line(stream, text))
+            outputBroken();
     m_held.clear();
 }
 

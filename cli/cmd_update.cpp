@@ -41,6 +41,7 @@ const char* outcomeName(UpdateOutcome outcome)
     case UpdateOutcome::ProgrammingFailed: return "programming-failed";
     case UpdateOutcome::CrcCheckFailed: return "crc-check-failed";
     case UpdateOutcome::Interrupted: return "interrupted";
+    case UpdateOutcome::NotVerified: return "not-verified";
     case UpdateOutcome::Updated: break;
     }
     return "updated";
@@ -76,6 +77,7 @@ int exitCodeOf(UpdateOutcome outcome, const PortRange& ports, bool onePort, cons
         return exitCommunication;
     case UpdateOutcome::IncompatibleDevice:
     case UpdateOutcome::CrcCheckFailed:
+    case UpdateOutcome::NotVerified:
         break;
     }
     return exitVerification;
@@ -132,11 +134,34 @@ void noteFirmware(const wxString& path, const FirmwareHeader& header)
     }
 }
 
+// What an interrupted update did to the card, for the line that ends it: whether the
+// bootloader heard that the update failed.
+wxString interruptedUpdateReport(const FirmwarePrinter& printer)
+{
+    const wxString found = printer.bootloaderPort();
+    if (found.empty())
+        return _("no bootloader had been found; no card was changed.");
+    switch (printer.facts().value_or(UpdateFacts()).endTold) {
+    case EndTold::Acknowledged:
+        return wxString::Format(_("the bootloader on %s was told that the update failed; update the card again "
+                                  "before it is used."),
+                                found);
+    case EndTold::NotAcknowledged:
+        return wxString::Format(_("the bootloader on %s was sent that the update failed but did not acknowledge it; "
+                                  "update the card again before it is used."),
+                                found);
+    case EndTold::NotSent:
+    case EndTold::NotTold:
+        break;
+    }
+    return wxString::Format(_("the bootloader on %s could not be told that the update failed (the line is lost); "
+                              "update the card again before it is used."),
+                            found);
+}
+
 // How one card's update ended, told to the user and to the card's entry of a run over
-// several cards; the exit code. A success the card did not confirm is a success unless
-// the line asked for confirmed ones only.
-int finishCard(const FirmwarePrinter& printer, UpdateOutcome outcome, int exitCode, bool requireVerified,
-               const PortNames& names)
+// several cards; the exit code. A success the card did not confirm carries why.
+int finishCard(const FirmwarePrinter& printer, UpdateOutcome outcome, int exitCode, const PortNames& names)
 {
     const UpdateFacts facts = printer.facts().value_or(UpdateFacts());
     const bool verified = outcome == UpdateOutcome::Updated && facts.verified;
@@ -150,21 +175,15 @@ int finishCard(const FirmwarePrinter& printer, UpdateOutcome outcome, int exitCo
         if (card->port().empty() && found.Mid(3).ToLong(&number))
             card->setPort(found, names.devicePath(static_cast<uint8_t>(number)));
     }
-    wxString problem;
     if (outcome == UpdateOutcome::Updated) {
-        if (verified || !requireVerified)
-            return exitCode;
-        problem = _("The card did not check the written image; --require-verified accepts only an update it "
-                    "confirmed.");
-        exitCode = exitVerification;
-    } else if (outcome == UpdateOutcome::NoBootloader) {
-        problem = _("No supported boot found!");
-    } else {
-        problem = facts.problem;
+        if (card && !verified)
+            card->setProblem(facts.unverifiedReason);
+        return exitCode;
     }
     // An interrupted run has said what was done already, in words that stay its problem.
     if (outcome == UpdateOutcome::Interrupted)
         return exitCode;
+    const wxString problem = outcome == UpdateOutcome::NoBootloader ? _("No supported boot found!") : facts.problem;
     reportError(problem);
     if (card)
         card->setProblem(problem);
@@ -199,13 +218,16 @@ int updateEveryBootloader(const CliContext& context, const wxString& path, const
         wxLogNull quiet;
         FirmwarePrinter printer(printerMode(json));
         printer.setImage(header.imageSize(), header.pageSize());
-        const UpdateOutcome outcome = updateFoundBootloader(found[k], header, printer, &interruption());
+        const UpdateOutcome outcome =
+            updateFoundBootloader(found[k], header, printer, {&interruption(), requireVerified});
         printer.finish();
+        if (outcome == UpdateOutcome::Interrupted)
+            reportInterruption(interruptedUpdateReport(printer));
         if (json)
             printJson(printer, outcome);
         const PortNames portNames = context.installation.portNames();
         return finishCard(printer, outcome, exitCodeOf(outcome, {found[k].number, found[k].number}, false, portNames),
-                          requireVerified, portNames);
+                          portNames);
     }, how);
     return found.empty() ? std::max<int>(exitCode, exitCommunication) : exitCode;
 }
@@ -372,22 +394,16 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
     noteFirmware(path, *header);
     FirmwarePrinter printer(printerMode(json));
     printer.setImage(header->imageSize(), header->pageSize());
-    const UpdateOutcome outcome =
-        updateFirmware(tracedPorts(context, !chosen.given()), *header, printer, ports, &interruption());
+    const UpdateOutcome outcome = updateFirmware(tracedPorts(context, !chosen.given()), *header, printer, ports,
+                                                 {&interruption(), request.requireVerified});
     printer.finish();
-    if (outcome == UpdateOutcome::Interrupted) {
-        const wxString found = printer.bootloaderPort();
-        reportInterruption(found.empty()
-                               ? _("no bootloader had been found; no card was changed.")
-                               : wxString::Format(_("the bootloader on %s was told that the update failed; "
-                                                    "update the card again before it is used."),
-                                                  found));
-    }
+    if (outcome == UpdateOutcome::Interrupted)
+        reportInterruption(interruptedUpdateReport(printer));
     if (json)
         printJson(printer, outcome);
     const int exitCode = exitCodeOf(outcome, ports, chosen.given(), context.installation.portNames());
     // A port that cannot be opened has been explained already.
     if (exitCode == exitPort)
         return exitCode;
-    return finishCard(printer, outcome, exitCode, request.requireVerified, context.installation.portNames());
+    return finishCard(printer, outcome, exitCode, context.installation.portNames());
 }

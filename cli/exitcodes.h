@@ -16,6 +16,7 @@ enum ExitCode : int
     exitFile = 5,
     exitVerification = 6,
     // 128 + the signal's number, as shells report a program the signal ended.
+    exitHungUp = 129,
     exitInterrupted = 130,
     exitOutputClosed = 141,
     exitTerminated = 143,
@@ -39,6 +40,7 @@ inline constexpr ExitCodeMeaning exitCodeMeanings[] = {
     {exitVerification, wxTRANSLATE("verification error: a firmware, signature or CRC check failed, an\n"
                                    "     update the card did not check with --require-verified, or the\n"
                                    "     card holds other values than write --verify wrote")},
+    {exitHungUp, hungUpMeaning},
     {exitInterrupted, wxTRANSLATE("interrupted by Ctrl-C at the next step; the last line says what was done")},
     {exitOutputClosed, wxTRANSLATE("standard output cannot be written (a closed pipe, a full disk)")},
     {exitTerminated, terminatedMeaning},

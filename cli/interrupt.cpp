@@ -23,6 +23,17 @@ void noteInterrupt(InterruptCause cause) noexcept
     flag.request();
 }
 
+void noteUrgentStop() noexcept
+{
+    flag.requestUrgent();
+}
+
+wxString stoppingNotice()
+{
+    return _("Stopping: each card ends at its next step; a card waiting for an acknowledgement may need up to "
+             "10 s. Press Ctrl-C again to stop at once.");
+}
+
 const CancelFlag& interruption()
 {
     return flag;
@@ -38,11 +49,12 @@ void outputBroken()
     noteInterrupt(InterruptCause::outputBroken);
 }
 
-int interruptedExitCode()
+int interruptedExitCode() noexcept
 {
     switch (static_cast<InterruptCause>(firstCause.load())) {
     case InterruptCause::interrupt: return exitInterrupted;
     case InterruptCause::terminate: return exitTerminated;
+    case InterruptCause::hangUp: return exitHungUp;
     case InterruptCause::outputBroken:
     case InterruptCause::none: break;
     }

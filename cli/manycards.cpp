@@ -25,13 +25,28 @@ struct Card
 {
     std::unique_ptr<CardOutput> output;
     int exitCode = exitSuccess;
+    // The interruption ended the card's job before it could end on its own.
+    bool stopped = false;
+    // Whether the card's record was written; unset when the run keeps none.
+    std::optional<bool> recorded;
 };
 
 // A failed card always says why, also when its job said nothing.
 wxString problemOf(const Card& card)
 {
     const wxString problem = card.output->problem();
-    return !problem.empty() ? problem : wxString::Format(_("failed with exit code %d"), card.exitCode);
+    if (!problem.empty())
+        return problem;
+    return card.stopped ? _("interrupted before it ended") : wxString::Format(_("failed with exit code %d"), card.exitCode);
+}
+
+// A success the card did not confirm says why not; a confirmed one has no problem.
+Json problemJson(const Card& card)
+{
+    if (card.exitCode != exitSuccess)
+        return Json(problemOf(card));
+    const wxString reason = card.output->verified() == false ? card.output->problem() : wxString();
+    return reason.empty() ? Json() : Json(reason);
 }
 
 size_t successes(const std::vector<Card>& cards)
@@ -55,10 +70,12 @@ void printSummary(const std::vector<Card>& cards, const CardsRun& how)
         row.port.Mid(3).ToLong(&row.number);
         if (card.exitCode != exitSuccess)
             row.result = wxString::Format(_("FAILED (exit code %d): %s"), card.exitCode, problemOf(card));
-        else if (card.output->verified() == false)
-            row.result = _("OK, not verified");
+        else if (const wxString reason = card.output->problem(); card.output->verified() == false)
+            row.result = _("OK, not verified") + (reason.empty() ? wxString() : ": " + reason);
         else
             row.result = _("OK");
+        if (card.recorded == false)
+            row.result << "; " << _("its record could not be written");
         rows.push_back(row);
     }
     for (const PortNote& note : how.unanswered)
@@ -97,8 +114,10 @@ void printJson(const std::vector<Card>& cards, const CardsRun& how = {})
         entry["device"] = textOrNull(card.output->device());
         entry["result"] = ok ? "ok" : "failed";
         entry["exitCode"] = card.exitCode;
-        entry["problem"] = ok ? Json() : Json(problemOf(card));
+        entry["problem"] = problemJson(card);
         entry["verified"] = verified ? Json(*verified) : Json();
+        if (card.recorded)
+            entry["recorded"] = *card.recorded;
         // A job with --json prints one document, which this one takes in as it is.
         const wxString output = card.output->kept();
         entry["output"] = wxString(output).Trim().empty() ? Json() : Json::parse(output.utf8_string());
@@ -134,6 +153,23 @@ private:
     std::vector<bool> m_ended;
     size_t m_next = 0;
 };
+
+// After the summary, the run's last line says what the interruption did, as for one card.
+void reportStoppedCards(const std::vector<Card>& cards)
+{
+    wxString stopped;
+    size_t count = 0;
+    for (const Card& card : cards) {
+        if (!card.stopped)
+            continue;
+        stopped << (count++ ? ", " : "") << card.output->port();
+    }
+    if (interrupted())
+        reportInterruption(count == 0 ? wxString(_("every card had ended; none was stopped."))
+                                      : wxString::Format(_("%zu of %zu cards were stopped before they ended (%s); the "
+                                                           "others ended on their own."),
+                                                         count, cards.size(), stopped));
+}
 
 } // namespace
 
@@ -202,30 +238,30 @@ int runCards(const std::vector<CardPort>& ports, const CliContext& context, cons
                 ThreadLibraryLog log;
                 card.exitCode = job(k);
             }
+            // A card the interruption stopped ends as the program does; one that had ended
+            // before keeps its own result.
+            card.stopped = interrupted() && card.exitCode != exitSuccess;
+            if (card.stopped)
+                card.exitCode = interruptedExitCode();
             release.ended(k);
             if (!record)
                 return;
-            // The exit code the summary will give it: an interrupted card ends as the run does.
-            const bool stopped = interrupted() && card.exitCode != exitSuccess;
-            const int exitCode = stopped ? interruptedExitCode() : card.exitCode;
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            record->add(*card.output, exitCode, stopped, problemOf(card), took.count());
+            const bool unverified = card.exitCode == exitSuccess && card.output->verified() == false;
+            card.recorded = record->add(*card.output, card.exitCode, card.stopped,
+                                        unverified ? card.output->problem() : problemOf(card), took.count());
         });
     }
     for (std::thread& thread : threads)
         thread.join();
     showCardProgress(false);
-    // A card the interruption stopped ends as the program does.
-    if (interrupted()) {
-        for (Card& card : cards)
-            if (card.exitCode != exitSuccess)
-                card.exitCode = interruptedExitCode();
-    }
 
     if (json)
         printJson(cards, how);
     else if (!alone)
         printSummary(cards, how);
+    if (!alone)
+        reportStoppedCards(cards);
     int highest = record && record->failed() ? exitFile : exitSuccess;
     for (const Card& card : cards)
         highest = std::max(highest, card.exitCode);

@@ -44,7 +44,7 @@ int RunRecord::open(const CliContext& context, std::unique_ptr<RunRecord>& recor
     return exitSuccess;
 }
 
-void RunRecord::add(const CardOutput& card, int exitCode, bool interrupted, const wxString& problem,
+bool RunRecord::add(const CardOutput& card, int exitCode, bool interrupted, const wxString& problem,
                     double seconds)
 {
     const CardFacts facts = card.facts();
@@ -65,13 +65,14 @@ void RunRecord::add(const CardOutput& card, int exitCode, bool interrupted, cons
                   : card.verified() == false ? "ok-unverified"
                                              : "ok";
     line.exitCode = exitCode;
-    line.problem = exitCode != exitSuccess ? problem : wxString();
+    line.problem = line.result == "ok" ? wxString() : problem;
     line.seconds = seconds;
     wxString reason;
     if (m_file.append(line, reason))
-        return;
+        return true;
     m_failed = true;
     // Called after the card's job, outside its output: the message goes to standard error.
     reportError(wxString::Format(_("The record of %s could not be written to %s: %s"),
                                  line.port.empty() ? wxString("-") : line.port, m_file.path(), reason));
+    return false;
 }

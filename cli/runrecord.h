@@ -24,9 +24,10 @@ public:
     static int open(const CliContext& context, std::unique_ptr<RunRecord>& record, wxString& problem);
 
     // The card's record, for a job that ended with exitCode (the run's exit code for an
-    // interrupted card) after the given seconds; problem is why a failed card failed. A record that cannot be written is said on
-    // standard error and counted; the other cards go on.
-    void add(const CardOutput& card, int exitCode, bool interrupted, const wxString& problem, double seconds);
+    // interrupted card) after the given seconds; problem is why a failed card failed, or
+    // why a success is not verified. A record that cannot be written is said on standard
+    // error and counted, and false; the other cards go on.
+    bool add(const CardOutput& card, int exitCode, bool interrupted, const wxString& problem, double seconds);
     // Whether a record could not be written: the run then fails with a file error.
     bool failed() const { return m_failed; }
 

@@ -9,8 +9,9 @@
 // The help's paragraph on how port numbers reach devices, translated.
 wxString portNumbersHelp();
 
-// What exit code 143 means here (untranslated; looked up when printed).
+// What exit codes 143 and 129 mean here (untranslated; looked up when printed).
 extern const char terminatedMeaning[];
+extern const char hungUpMeaning[];
 
 // update --port given a device that is none of the COM ports, translated.
 wxString notAComPortDevice(const wxString& device);

@@ -14,6 +14,9 @@ wxString portNumbersHelp()
 const char terminatedMeaning[] =
     wxTRANSLATE("stopped by SIGTERM at the next step; the last line says what was done");
 
+const char hungUpMeaning[] = wxTRANSLATE("stopped by SIGHUP (the terminal closed, the SSH session dropped) at the\n"
+                                         "     next step; the last line says what was done");
+
 wxString notAComPortDevice(const wxString& device)
 {
     return wxString::Format(_("update: %s is not the device of a COM port; give the port's number, or link the "

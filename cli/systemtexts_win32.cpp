@@ -10,8 +10,12 @@ wxString portNumbersHelp()
 }
 
 const char terminatedMeaning[] = wxTRANSLATE(
-    "stopped by the console window closing or the system shutting down, at the next step;\n"
-    "     the last line says what was done");
+    "stopped by logging off or the system shutting down, at the next step; the last line\n"
+    "     says what was done");
+
+const char hungUpMeaning[] = wxTRANSLATE(
+    "stopped by the console window closing, at the next step; the last line says what was\n"
+    "     done");
 
 wxString notAComPortDevice(const wxString& device)
 {

@@ -3,6 +3,7 @@
 #include "card/cancellation.h"
 #include "firmware/progressgauge.h"
 #include "serial/serialport.h"
+#include "serial/ticks.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -15,6 +16,8 @@ namespace {
 constexpr uint8_t kAck = 0x0D;
 constexpr uint32_t kAckTimeout = 10000;
 constexpr uint32_t kReplyTimeout = 1000;
+// How soon a wait for the bootloader notices an urgent stop.
+constexpr uint32_t kUrgentSlice = 100;
 // Sent in place of the byte after an odd-length tail: erased flash reads 0xFF, so the
 // padding leaves that byte as the erase left it.
 constexpr uint8_t kErasedFlash = 0xFF;
@@ -91,11 +94,19 @@ AckAnswer AVRBootloader::answer(bool sent)
 
 bool AVRBootloader::reply(bool sent, uint8_t& byte, uint32_t timeout)
 {
-    uint8_t received = 0;
-    if (!sent || !channel->readByte(received, timeout))
+    if (!sent)
         return false;
-    byte = received;
-    return true;
+    // A second Ctrl-C must not sit out a ten-second wait for an acknowledgement that may
+    // never come: the wait goes in slices that look at the request.
+    const Deadline deadline(timeout);
+    uint8_t received = 0;
+    do {
+        if (channel->readByte(received, std::min(deadline.remaining(), kUrgentSlice))) {
+            byte = received;
+            return true;
+        }
+    } while (!deadline.expired() && !urgentStopRequested(m_cancel) && !channel->hungUp());
+    return false;
 }
 
 bool AVRBootloader::command(std::initializer_list<uint8_t> bytes, const char* failure)
@@ -155,6 +166,11 @@ bool AVRBootloader::writeApplicationCRC(const std::array<uint8_t, 3>& crc)
 
 bool AVRBootloader::finishUpdate(uint8_t result)
 {
+    // Told without waiting: the program is about to end at once.
+    if (urgentStopRequested(m_cancel)) {
+        m_lastAnswer = send({'q', result}) ? AckAnswer::Silent : AckAnswer::LineLost;
+        return false;
+    }
     return command({'q', result}, nullptr);
 }
 

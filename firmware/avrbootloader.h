@@ -72,6 +72,9 @@ public:
     void writeFlashHighByte(uint8_t value);
     void writeFlashPage();
     // Block writes stop between blocks, unacknowledged and unreported, once this is set.
+    // Once it is urgent, every wait for an answer ends within a tenth of a second, and
+    // finishUpdate sends without waiting for the acknowledgement (answering false, the
+    // last answer Silent, or LineLost when it could not be sent).
     void stopBlocksWhen(const CancelFlag* cancel) { m_cancel = cancel; }
 
     // The results of the table say only that an operation exists: these tell what the

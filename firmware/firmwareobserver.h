@@ -10,6 +10,15 @@
 
 #include <optional>
 
+// How the bootloader heard the update's end ('q' and the result).
+enum class EndTold
+{
+    NotTold,         // the run did not get so far, or ended without telling it
+    Acknowledged,    // sent, and the bootloader acknowledged it
+    NotAcknowledged, // sent, but no acknowledgement came (or none was waited for)
+    NotSent,         // the line was lost: it could not be sent
+};
+
 // What an update found out beyond its outcome.
 struct UpdateFacts
 {
@@ -20,6 +29,11 @@ struct UpdateFacts
     // Without it the blocks may have been programmed over the old image, which only a CRC
     // check can rule out.
     std::optional<bool> eraseConfirmed;
+    // The last 'q' of the run, and the result it carried ('0' success, '1' failure).
+    EndTold endTold = EndTold::NotTold;
+    char endResult = 0;
+    // Why a success is not verified, in one line, translated; empty for a verified one.
+    wxString unverifiedReason;
     // As the bootloader told them ("1.0.4", "1E 97 05"); empty when not learnt.
     wxString bootVersion;
     wxString signature;

@@ -57,9 +57,9 @@ class UpdateRun
 {
 public:
     UpdateRun(SerialPort& port, uint8_t portNumber, const std::string& id, const FirmwareHeader& firmware,
-              FirmwareObserver& observer, const CancelFlag* cancel)
+              FirmwareObserver& observer, UpdateControls controls)
         : m_port(port), m_number(portNumber), m_id(wxString::FromAscii(id.c_str())), m_firmware(firmware),
-          m_observer(observer), m_cancel(cancel)
+          m_observer(observer), m_cancel(controls.cancel), m_verifiedOnly(controls.verifiedOnly)
     {
     }
 
@@ -81,6 +81,9 @@ private:
     bool program(AVRBootloader& bootloader);
     // False when the bootloader found the CRC wrong; "not supported" counts as checked.
     bool writeAndCheckCrc(AVRBootloader& bootloader);
+    // 'q' with the result, and how the bootloader heard it.
+    void tellEnd(AVRBootloader& bootloader, uint8_t result);
+    void reportNotVerified();
     wxString versionText() const;
     // The failure's line for the facts, with the boot version the bootloader told.
     void setProblem(const wxString& problem);
@@ -93,6 +96,9 @@ private:
     const FirmwareHeader& m_firmware;
     FirmwareObserver& m_observer;
     const CancelFlag* m_cancel;
+    const bool m_verifiedOnly;
+    // The bootloader took no CRC to store, and was told at once that the update failed.
+    bool m_crcNotStored = false;
     uint8_t m_version[3] = {kUnknownVersion, kUnknownVersion, kUnknownVersion};
     UpdateFacts m_facts;
 };
@@ -140,7 +146,15 @@ UpdateOutcome UpdateRun::run()
             outcome = UpdateOutcome::Interrupted;
         } else if (!writeAndCheckCrc(bootloader)) {
             outcome = UpdateOutcome::CrcCheckFailed;
+        } else if (!m_facts.verified && m_verifiedOnly) {
+            outcome = UpdateOutcome::NotVerified;
         }
+        // Acknowledged blocks say only that the bootloader took them: without its CRC check
+        // nothing says the flash holds them, least of all after an erase it did not confirm.
+        if ((outcome == UpdateOutcome::Updated || outcome == UpdateOutcome::NotVerified) && !m_facts.verified)
+            m_facts.unverifiedReason = m_facts.eraseConfirmed == false
+                                           ? _("the card did not confirm the erase and cannot check the image")
+                                           : _("the card cannot check the image");
 
         if (outcome == UpdateOutcome::Interrupted) {
             reportInterrupted(m_observer);
@@ -152,20 +166,42 @@ UpdateOutcome UpdateRun::run()
             const wxString done = _("Device firmware updated successfully!");
             m_observer.status(done);
             logAndReport(done);
-            // Acknowledged blocks say only that the bootloader took them: without its CRC
-            // check nothing says the flash holds them, least of all after an erase it did
-            // not confirm.
             if (!m_facts.verified)
                 logAndReport(_("The card did not check the written image: the update is not verified."));
             m_observer.portStatus(wxEmptyString);
-            bootloader.finishUpdate(kResultSuccess);
+            tellEnd(bootloader, kResultSuccess);
+        } else if (outcome == UpdateOutcome::NotVerified) {
+            reportNotVerified();
+            // A bootloader that took no CRC has been told already.
+            if (!m_crcNotStored)
+                tellEnd(bootloader, kResultFailure);
         } else if (outcome != UpdateOutcome::IncompatibleDevice) {
-            bootloader.finishUpdate(kResultFailure);
+            tellEnd(bootloader, kResultFailure);
         }
     }
     m_port.closePort();
     m_observer.updateEnded(m_facts);
     return outcome;
+}
+
+void UpdateRun::tellEnd(AVRBootloader& bootloader, uint8_t result)
+{
+    m_facts.endResult = static_cast<char>(result);
+    if (bootloader.finishUpdate(result))
+        m_facts.endTold = EndTold::Acknowledged;
+    else
+        m_facts.endTold = bootloader.lastAnswer() == AckAnswer::LineLost ? EndTold::NotSent : EndTold::NotAcknowledged;
+}
+
+void UpdateRun::reportNotVerified()
+{
+    logAndReport(_("The card did not check the written image: the update is not verified."));
+    const wxString refused = _("Only a verified update is accepted: the card was told that the update failed.");
+    m_observer.status(refused);
+    m_observer.log(refused);
+    wxLogError("%s", refused);
+    setProblem(wxString::Format(_("The card did not check the written image (%s); only a verified update is accepted"),
+                                m_facts.unverifiedReason));
 }
 
 void UpdateRun::setProblem(const wxString& problem)
@@ -273,7 +309,8 @@ bool UpdateRun::writeAndCheckCrc(AVRBootloader& bootloader)
         m_observer.replaceLog(_("Checking application section CRC: NOT SUPPORTED!"));
         wxLogMessage("%s", _("Flash CRC write not supported!"));
         wxLogMessage("%s", _("Flash CRC check not issued!"));
-        bootloader.finishUpdate(kResultFailure);
+        tellEnd(bootloader, kResultFailure);
+        m_crcNotStored = true;
         return true;
     }
     m_observer.status(_("Flash CRC wrote successfully!"));
@@ -309,8 +346,9 @@ bool UpdateRun::writeAndCheckCrc(AVRBootloader& bootloader)
 } // namespace
 
 UpdateOutcome updateFirmware(const PortFactory& makePort, const FirmwareHeader& firmware, FirmwareObserver& observer,
-                             PortRange ports, const CancelFlag* cancel)
+                             PortRange ports, UpdateControls controls)
 {
+    const CancelFlag* const cancel = controls.cancel;
     observer.clearLog();
     observer.dispatch();
     ProgressGauge& gauge = observer.gauge();
@@ -328,7 +366,7 @@ UpdateOutcome updateFirmware(const PortFactory& makePort, const FirmwareHeader& 
         observer.status(trying);
         observer.dispatch();
         if (scan.answersAs(number, kBootloaderId))
-            return UpdateRun(*scan.chosen(), number, scan.chosenId(), firmware, observer, cancel).run();
+            return UpdateRun(*scan.chosen(), number, scan.chosenId(), firmware, observer, controls).run();
         gauge.setValue(n - ports.first + 1);
     }
 
@@ -359,8 +397,8 @@ std::vector<FoundBootloader> findBootloaders(const PortFactory& makePort, PortRa
 }
 
 UpdateOutcome updateFoundBootloader(FoundBootloader& found, const FirmwareHeader& firmware, FirmwareObserver& observer,
-                                    const CancelFlag* cancel)
+                                    UpdateControls controls)
 {
     observer.clearLog();
-    return UpdateRun(*found.port, found.number, found.id, firmware, observer, cancel).run();
+    return UpdateRun(*found.port, found.number, found.id, firmware, observer, controls).run();
 }

@@ -26,6 +26,8 @@ enum class UpdateOutcome
     IncompatibleDevice, // the signature differs from the file's, or could not be read
     ProgrammingFailed,  // a block was not acknowledged
     CrcCheckFailed,     // the bootloader found the application CRC wrong
+    NotVerified,        // programmed, but the card did not check it and only a verified
+                        // update was asked for: the bootloader was told that it failed
     Interrupted,        // the cancel flag stopped it: between ports, or between steps or
                         // blocks, after which the bootloader was told the update failed
     Updated,
@@ -59,11 +61,21 @@ struct PortWithoutBootloader
 std::vector<FoundBootloader> findBootloaders(const PortFactory& makePort, PortRange ports = {},
                                              std::vector<PortWithoutBootloader>* others = nullptr);
 
+// What the caller asks of a run beyond the firmware and the ports.
+struct UpdateControls
+{
+    // Stops the run between exchanges (cancellation.h); null: never.
+    const CancelFlag* cancel = nullptr;
+    // A card that cannot check the image is told that the update failed ('q' '1', never
+    // '0'), so it does not start an image nobody checked; the outcome is NotVerified.
+    bool verifiedOnly = false;
+};
+
 // The update on a port where the bootloader has answered, reported from "Found compatible
 // boot" on; the port is closed at its end.
 UpdateOutcome updateFoundBootloader(FoundBootloader& found, const FirmwareHeader& firmware,
-                                    FirmwareObserver& observer, const CancelFlag* cancel = nullptr);
+                                    FirmwareObserver& observer, UpdateControls controls = {});
 
 // The firmware must be a loaded file that passed its checks.
 UpdateOutcome updateFirmware(const PortFactory& makePort, const FirmwareHeader& firmware,
-                             FirmwareObserver& observer, PortRange ports = {}, const CancelFlag* cancel = nullptr);
+                             FirmwareObserver& observer, PortRange ports = {}, UpdateControls controls = {});

@@ -330,41 +330,49 @@ TEST_F(FirmwareCliTest, UpdateWithoutAnyBootloaderIsACommunicationError)
     EXPECT_EQ(card["output"]["outcome"], "no-bootloader");
 }
 
-// A card that never checked the image: the same bytes to the card as the success it is,
-// but said, and refused when the line wants confirmed cards only.
+// A card that never checked the image: the same bytes to the card as the success it is, but
+// said with its reason; when the line wants confirmed cards only, the card is told that the
+// update failed, so that it does not start an image nobody checked.
 TEST_F(FirmwareCliTest, AnUpdateTheCardDidNotCheckIsNotVerified)
 {
     const std::string file = path(writeFile(dir, "update.frw", simFirmwareFile()));
     struct
     {
         std::vector<std::string> faults;
-        bool verified;
+        const char* reason; // null: verified
     } cases[] = {
-        {{}, true},
-        {{"reply=x:3F"}, false},
-        {{"reply=X:3F"}, false},
-        {{"reply=E:3F", "reply=x:3F"}, false},
+        {{}, nullptr},
+        {{"reply=x:3F"}, "the card cannot check the image"},
+        {{"reply=X:3F"}, "the card cannot check the image"},
+        {{"reply=E:3F", "reply=x:3F"}, "the card did not confirm the erase and cannot check the image"},
     };
     for (const auto& c : cases) {
+        const bool verified = c.reason == nullptr;
         varnosim::Simulator& card = ports.addCard(3);
         card.setFaults(c.faults);
-        const CliRun plain = run({"--port", "3", "update", file});
+        const CliRun plain = run({"--port", "3", "--record", path(dir.file("plain.jsonl")), "update", file});
         EXPECT_EQ(plain.exitCode, 0) << plain.err;
-        EXPECT_EQ(linesOf(plain.out).back(), c.verified ? "Device firmware updated successfully!"
-                                                        : "The card did not check the written image: the update "
-                                                          "is not verified.");
+        EXPECT_EQ(linesOf(plain.out).back(), verified ? "Device firmware updated successfully!"
+                                                      : "The card did not check the written image: the update "
+                                                        "is not verified.");
         EXPECT_EQ(plain.out.Contains("The card did not confirm the erase."), c.faults.size() == 2) << plain.out;
+        EXPECT_EQ(card.state().finishResult, '0') << "the card is told that the update succeeded";
+        wxString records;
+        wxFFile(dir.file("plain.jsonl")).ReadAll(&records);
+        const Json record = Json::parse(records.BeforeLast('\n').AfterLast('\n').utf8_string());
+        EXPECT_EQ(record["result"], verified ? "ok" : "ok-unverified");
+        EXPECT_EQ(record["problem"], verified ? Json("") : Json(c.reason)) << records;
 
         const CliRun required = run({"--port", "3", "--json", "update", "--require-verified", file});
-        EXPECT_EQ(required.exitCode, c.verified ? 0 : 6) << required.err;
-        EXPECT_EQ(card.state().finishResult, '0') << "the card is told what it is told without the option";
+        EXPECT_EQ(required.exitCode, verified ? 0 : 6) << required.err;
+        EXPECT_EQ(card.state().finishResult, verified ? '0' : '1');
         const Json entry = Json::parse(required.out.utf8_string())["cards"][0];
-        EXPECT_EQ(entry["verified"], c.verified) << required.out;
-        EXPECT_EQ(entry["output"]["verified"], c.verified);
+        EXPECT_EQ(entry["result"], verified ? "ok" : "failed") << required.out;
         EXPECT_EQ(entry["output"]["eraseConfirmed"], c.faults.size() != 2);
-        if (!c.verified) {
-            EXPECT_EQ(entry["problem"], "The card did not check the written image; --require-verified accepts only "
-                                        "an update it confirmed.");
+        if (!verified) {
+            EXPECT_EQ(entry["output"]["outcome"], "not-verified");
+            EXPECT_EQ(entry["problem"], "The card did not check the written image (" + std::string(c.reason)
+                                            + "); only a verified update is accepted; boot version 1.0.2");
         }
     }
 }

@@ -72,7 +72,7 @@ TEST_F(ManyCardsTest, UpdateGoesOnWhereOneCardFailsAndTheSummaryNamesIt)
                            "acknowledged: the card did not answer; boot version 1.0.2\n"),
               wxNOT_FOUND)
         << summary;
-    EXPECT_NE(summary.Find("COM4  OK, not verified\n"), wxNOT_FOUND) << summary;
+    EXPECT_NE(summary.Find("COM4  OK, not verified: the card cannot check the image\n"), wxNOT_FOUND) << summary;
 }
 
 TEST_F(ManyCardsTest, WriteReportsEachCardAndTheMissingOne)

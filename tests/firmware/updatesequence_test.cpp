@@ -350,7 +350,7 @@ TEST_F(UpdateTest, AStopDuringProgrammingEndsAfterTheBlockOnTheWireAndTellsTheBo
     varnosim::Simulator& card = ports.addCard(3);
     loadFile();
     StoppingObserver stopping("Programming Flash application sector...");
-    EXPECT_EQ(updateFirmware(tracedPorts(), *m_header, stopping, {}, &stopping.stop), UpdateOutcome::Interrupted);
+    EXPECT_EQ(updateFirmware(tracedPorts(), *m_header, stopping, {}, {&stopping.stop}), UpdateOutcome::Interrupted);
     EXPECT_TRUE(com_posix(nullptr, ports.names()).openPort(3, 38400, 8, 0, 0, 0)) << "the port is closed";
     EXPECT_EQ(stopping.gaugeValue, 1) << "one block, then the stop";
     EXPECT_EQ(Lines(stopping.lines.end() - 2, stopping.lines.end()),
@@ -365,7 +365,7 @@ TEST_F(UpdateTest, AStopDuringTheScanTriesNoFurtherPort)
     ports.addCard(3);
     loadFile();
     StoppingObserver stopping("Scanning COM2");
-    EXPECT_EQ(updateFirmware(tracedPorts(), *m_header, stopping, {}, &stopping.stop), UpdateOutcome::Interrupted);
+    EXPECT_EQ(updateFirmware(tracedPorts(), *m_header, stopping, {}, {&stopping.stop}), UpdateOutcome::Interrupted);
     EXPECT_EQ(stopping.lines, (Lines{"Scanning COM ports...", "Scanning COM1", "Scanning COM2",
                                      "Device firmware update interrupted!"}));
 }
