@@ -5,6 +5,7 @@
 #include "cli/json.h"
 #include "cli/output.h"
 #include "cli/portexplanation.h"
+#include "cli/terminaltext.h"
 #include "cli/tracefile.h"
 #include "serial/devicefiles.h"
 #include "serial/portnames.h"
@@ -45,7 +46,7 @@ wxString processList(const std::vector<DeviceUser>& users)
     for (const DeviceUser& user : users) {
         if (!text.empty())
             text << ", ";
-        text << wxString::Format(_("%s (process %ld)"), user.program, user.pid);
+        text << wxString::Format(_("%s (process %ld)"), visibleText(user.program), user.pid);
     }
     return text;
 }

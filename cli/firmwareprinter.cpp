@@ -3,6 +3,7 @@
 #include "cli/cardoutput.h"
 #include "cli/console.h"
 #include "cli/output.h"
+#include "cli/terminaltext.h"
 
 #include <wx/intl.h>
 
@@ -42,7 +43,7 @@ void FirmwarePrinter::log(const wxString& line)
     m_lines.push_back(line);
     if (m_mode == Mode::Terminal) {
         clearBar();
-        printText(line + "\n");
+        printText(visibleText(line) + "\n");
     }
 }
 
@@ -55,7 +56,7 @@ void FirmwarePrinter::replaceLog(const wxString& line)
     m_lines.back() = line;
     if (m_mode == Mode::Terminal) {
         clearBar();
-        printText(kClearLineAbove + line + "\n");
+        printText(kClearLineAbove + visibleText(line) + "\n");
     }
 }
 
@@ -135,7 +136,7 @@ void FirmwarePrinter::flushPending()
     if (m_mode != Mode::Lines && m_mode != Mode::CardLines)
         return;
     for (; m_printed < m_lines.size(); ++m_printed)
-        printText(m_lines[m_printed] + "\n");
+        printText(visibleText(m_lines[m_printed]) + "\n");
 }
 
 void FirmwarePrinter::finish()

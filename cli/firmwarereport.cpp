@@ -1,6 +1,7 @@
 #include "cli/firmwarereport.h"
 
 #include "cli/firmwareprinter.h"
+#include "cli/terminaltext.h"
 #include "firmware/firmwareheader.h"
 
 #include <wx/intl.h>
@@ -20,7 +21,7 @@ wxString headerText(const FirmwareHeader& header, size_t fileLength)
 {
     const uint32_t pages = (header.imageSize() + header.pageSize() - 1) / header.pageSize();
     const std::array<std::pair<wxString, wxString>, 7> rows = {{
-        {_("Description:"), header.description()},
+        {_("Description:"), visibleText(header.description())},
         {_("Header version:"), wxString::Format("%u", unsigned(header.headerVersion()))},
         {_("Device signature:"), hexBytes(header.deviceSignature(), 3)},
         {_("Image:"), wxString::Format(_("%u bytes from file offset %u"), header.imageSize(),

@@ -12,3 +12,16 @@ wxString visibleText(const wxString& text)
     }
     return shown;
 }
+
+wxString visibleBytes(const std::string& bytes)
+{
+    wxString shown;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F)
+            shown << static_cast<char>(byte);
+        else
+            shown << wxString::Format("\\x%02X", unsigned(byte));
+    }
+    return shown;
+}

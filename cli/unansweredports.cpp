@@ -1,6 +1,7 @@
 #include "cli/unansweredports.h"
 
 #include "cli/portexplanation.h"
+#include "cli/terminaltext.h"
 #include "serial/portstatus.h"
 
 #include <wx/intl.h>
@@ -19,7 +20,7 @@ std::vector<PortNote> unansweredPorts(const std::vector<PortWithoutBootloader>& 
             note.reason = _("no card answered");
         } else if (scanned.opened) {
             note.reason = wxString::Format(_("no bootloader answered; the port answered \"%s\""),
-                                           wxString::FromUTF8Unchecked(scanned.id.c_str()));
+                                           visibleBytes(scanned.id));
         } else {
             const PortStatus status = probeDevice(note.device, users);
             if (status.state == PortState::missing || status.state == PortState::noHardware)

@@ -103,15 +103,29 @@ private:
     UpdateFacts m_facts;
 };
 
+// A version byte as the log lines show it. As a code point, never as an 8-bit character:
+// the library would try to decode a byte above 0x7F in the locale's encoding and assert.
+wxUniChar versionChar(uint8_t byte)
+{
+    return wxUniChar(static_cast<int>(byte));
+}
+
+// The version for the facts that production lines store: a byte that is not printable
+// ASCII (line noise, an escape sequence) as \xNN.
+wxString versionByteText(uint8_t byte)
+{
+    return byte >= 0x20 && byte < 0x7F ? wxString(versionChar(byte)) : wxString::Format("\\x%02X", unsigned(byte));
+}
+
 wxString UpdateRun::versionText() const
 {
-    return wxString::Format("%c.%c.%c", wxUniChar(m_version[0]), wxUniChar(m_version[1]), wxUniChar(m_version[2]));
+    return versionByteText(m_version[0]) + "." + versionByteText(m_version[1]) + "." + versionByteText(m_version[2]);
 }
 
 wxString UpdateRun::withVersion(const wxString& format) const
 {
-    return wxString::Format(format, m_id, wxUniChar(m_version[0]), wxUniChar(m_version[1]), wxUniChar(m_version[2]),
-                            int(m_number));
+    return wxString::Format(format, m_id, versionChar(m_version[0]), versionChar(m_version[1]),
+                            versionChar(m_version[2]), int(m_number));
 }
 
 UpdateOutcome UpdateRun::run()
@@ -252,8 +266,8 @@ bool UpdateRun::checkSignature(AVRBootloader& bootloader)
         m_observer.status(withVersion(_("Found incompatible device '%s' version %c.%c.%c on COM%d! Aborting...")));
         return false;
     }
-    m_observer.log(wxString::Format(_("Boot version %c.%c.%c"), wxUniChar(m_version[0]), wxUniChar(m_version[1]),
-                                    wxUniChar(m_version[2])));
+    m_observer.log(wxString::Format(_("Boot version %c.%c.%c"), versionChar(m_version[0]), versionChar(m_version[1]),
+                                    versionChar(m_version[2])));
     m_observer.status(withVersion(_("Found '%s' version %c.%c.%c on COM%d!")));
     logAndReport(_("Checking device signature: OK!"));
     m_observer.dispatch();

@@ -376,3 +376,37 @@ TEST_F(FirmwareCliTest, AnUpdateTheCardDidNotCheckIsNotVerified)
         }
     }
 }
+
+// What a card, a port or a firmware file says reaches the terminal with its control
+// characters spelt out: a boot version that holds an escape sequence, an identifier that
+// would retitle the terminal, a description that would clear it. Bytes that are no text
+// never reach the library's decoding.
+TEST_F(FirmwareCliTest, TextFromOutsideReachesTheTerminalEscaped)
+{
+    const auto raw = [](const CliRun& result) { return result.out.Contains("\x1B") || result.err.Contains("\x1B"); };
+    varnosim::Options hostile;
+    hostile.version = {'\x1B', '[', '\xE9'};
+    hostile.signature = {0x1E, 0x95, 0x0F};
+    ports.addCard(3, hostile);
+    ASSERT_TRUE(ports.addCard(4).setFaults(std::vector<std::string>{"id-extra:\x1B]0;x\x07"}));
+    const std::string file = path(writeFile(dir, "update.frw", simFirmwareFile()));
+
+    const CliRun one = run({"--port", "3", "update", file});
+    EXPECT_EQ(one.exitCode, 6) << one.err;
+    EXPECT_FALSE(raw(one)) << one.out << one.err;
+    EXPECT_FALSE(one.err.Contains("FromHi8bit")) << one.err;
+    EXPECT_TRUE(one.err.Contains("boot version \\x1B.[.\\xE9")) << one.err;
+
+    const CliRun all = run({"update", "--all", file});
+    EXPECT_FALSE(raw(all)) << all.out << all.err;
+    EXPECT_TRUE(all.out.Contains("the port answered \"VRNBOOT\\x1B]0;x\\x07\"")) << all.out;
+
+    const wxString packed = pack(write("image.bin", std::string(64, 'x')), {"--description", "A\x1B[2J\x1B]0;t\x07"});
+    for (const CliRun& shown : {run({"info", path(packed)}), run({"pack", "--signature", "1E9705", "--page-size", "256",
+                                                                 "--description", "B\x1B[2J", path(dir.file("image.bin")),
+                                                                 path(dir.file("second.frw"))})}) {
+        EXPECT_EQ(shown.exitCode, 0) << shown.err;
+        EXPECT_FALSE(raw(shown)) << shown.out;
+        EXPECT_TRUE(shown.out.Contains("\\x1B[2J")) << shown.out;
+    }
+}
