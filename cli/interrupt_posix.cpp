@@ -30,6 +30,10 @@ InterruptCause causeOf(int number)
 
 extern "C" void onSignal(int number)
 {
+    // A hang-up after a first signal is the terminal going away (its shell may have ended
+    // on the Ctrl-C): nobody asked to hurry, and the cards still need their records.
+    if (number == SIGHUP && signalsSeen.load() > 0)
+        return;
     const int seen = signalsSeen.fetch_add(1) + 1;
     if (seen == 1) {
         noteInterrupt(causeOf(number));

@@ -164,11 +164,16 @@ void reportStoppedCards(const std::vector<Card>& cards)
             continue;
         stopped << (count++ ? ", " : "") << card.output->port();
     }
-    if (interrupted())
-        reportInterruption(count == 0 ? wxString(_("every card had ended; none was stopped."))
-                                      : wxString::Format(_("%zu of %zu cards were stopped before they ended (%s); the "
-                                                           "others ended on their own."),
-                                                         count, cards.size(), stopped));
+    if (!interrupted())
+        return;
+    if (count == 0)
+        reportInterruption(_("every card had ended; none was stopped."));
+    else if (count == cards.size())
+        reportInterruption(_("every card was stopped before it ended."));
+    else
+        reportInterruption(wxString::Format(_("%zu of %zu cards were stopped before they ended (%s); the others ended "
+                                              "on their own."),
+                                            count, cards.size(), stopped));
 }
 
 } // namespace
