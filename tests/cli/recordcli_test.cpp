@@ -1,4 +1,5 @@
 // --record: a line's record of every card, whatever its end.
+#include "cli/json.h"
 #include "tests/cli/runcli.h"
 #include "tests/firmware/updatefixture.h"
 
@@ -110,4 +111,29 @@ TEST_F(RecordCliTest, ARecordThatCannotBeOpenedStopsTheRunBeforeAnyCardIsTouched
         EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(ports.card(1).state().fields[0], "");
+}
+
+// A record that does not fit (a full disk; here the file-size limit, which fails the write
+// the same way) shows where the line looks: the card's row of the summary and the JSON.
+TEST_F(RecordCliTest, ARecordThatCannotBeWrittenShowsInTheSummaryAndTheJson)
+{
+    ports.addCard(1);
+    ports.addCard(2);
+    const wxString record = files.file("line.jsonl");
+    // Exactly the two 512-byte blocks the limit allows: every further byte is refused.
+    const std::string filler = "{\"pad\":\"" + std::string(1024 - 11, 'x') + "\"}\n";
+    wxFFile(record, "wb").Write(filler.data(), filler.size());
+    const std::vector<std::string> limited = {"sh", "-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\""};
+
+    const CliRun json = runCli(ports.folder(), {"--json", "--port", "1,2", "--record", path(record), "read"}, limited);
+    EXPECT_EQ(json.exitCode, 5) << json.err;
+    const Json cards = Json::parse(json.out.utf8_string())["cards"];
+    ASSERT_EQ(cards.size(), 2u) << json.out;
+    EXPECT_EQ(cards[0]["recorded"], false);
+    EXPECT_EQ(cards[1]["recorded"], false);
+
+    const CliRun text = runCli(ports.folder(), {"--port", "1,2", "--record", path(record), "read"}, limited);
+    EXPECT_EQ(text.exitCode, 5);
+    EXPECT_TRUE(text.out.Contains("  COM1  OK; its record could not be written\n")) << text.out;
+    EXPECT_EQ(contents(record), wxString(filler));
 }
