@@ -81,3 +81,41 @@ int replaceFile(const wxString& path, const std::vector<uint8_t>& bytes)
         unlink(partial.c_str());
     return problem;
 }
+
+AppendFile openToAppend(const wxString& path)
+{
+    AppendFile opened;
+    const std::string name(path.fn_str());
+    struct stat status = {};
+    if (lstat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        // A link to a port says most as what it leads to.
+        const bool leadsToFile = S_ISLNK(status.st_mode) && pathKind(path) != PathKind::folder
+                                 && pathKind(path) != PathKind::other;
+        opened.result = leadsToFile ? AppendOpening::link : AppendOpening::notRegular;
+        return opened;
+    }
+    const int fd = open(name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                        0666);
+    if (fd < 0) {
+        opened.error = errno;
+        opened.result = errno == ELOOP   ? AppendOpening::link
+                        : errno == EISDIR ? AppendOpening::notRegular
+                                          : AppendOpening::failed;
+        return opened;
+    }
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        opened.result = AppendOpening::notRegular;
+        close(fd);
+        return opened;
+    }
+    // Not waiting served the opening; the log's writes may wait as writes do.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    opened.file = fdopen(fd, "a+");
+    if (!opened.file) {
+        opened.error = errno;
+        close(fd);
+        return opened;
+    }
+    opened.result = AppendOpening::opened;
+    return opened;
+}

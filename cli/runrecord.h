@@ -24,6 +24,7 @@ public:
     // interrupted card) after the given seconds; problem is why a failed card failed. A record that cannot be written is said on
     // standard error and counted; the other cards go on.
     void add(const CardOutput& card, int exitCode, bool interrupted, const wxString& problem, double seconds);
+    const wxString& path() const { return m_file.path(); }
     // Whether a record could not be written: the run then fails with a file error.
     bool failed() const { return m_failed; }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
+#include <wx/filefn.h>
 #include <wx/tokenzr.h>
 
 namespace {
@@ -87,17 +88,22 @@ TEST_F(RecordCliTest, OneCardReadIsRecordedAsJsonLinesWithWhatTheCardSaid)
     EXPECT_TRUE(line.EndsWith("}\n")) << line;
 }
 
+// A relative File= is the settings file's neighbour, wherever the program is started from.
 TEST_F(RecordCliTest, TheSettingsFileNamesTheRecordForEveryRun)
 {
     ports.addCard(1).setFaults(std::vector<std::string>{"silent"});
-    const wxString record = files.file("station.csv");
-    wxFFile(ports.folder() + "/varnocfg.ini", "w").Write("[Records]\nFile=" + record + "\n");
-    const CliRun run = runCli(ports.folder(), {"--port", "1", "write", "name=X"});
-    EXPECT_NE(run.exitCode, 0);
-    const std::vector<wxArrayString> rows = rowsOf(contents(record));
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][2], "write");
-    EXPECT_EQ(rows[0][11], "failed");
+    const std::pair<wxString, wxString> names[] = {{files.file("station.csv"), files.file("station.csv")},
+                                                   {"line/station.csv", ports.folder() + "/line/station.csv"}};
+    wxMkdir(ports.folder() + "/line");
+    for (const auto& [named, record] : names) {
+        wxFFile(ports.folder() + "/varnocfg.ini", "w").Write("[Records]\nFile=" + named + "\n");
+        const CliRun run = runCli(ports.folder(), {"--port", "1", "write", "name=X"});
+        EXPECT_NE(run.exitCode, 0);
+        const std::vector<wxArrayString> rows = rowsOf(contents(record));
+        ASSERT_EQ(rows.size(), 1u) << named;
+        EXPECT_EQ(rows[0][2], "write");
+        EXPECT_EQ(rows[0][11], "failed");
+    }
 }
 
 TEST_F(RecordCliTest, ARecordThatCannotBeOpenedStopsTheRunBeforeAnyCardIsTouched)
