@@ -75,15 +75,16 @@ int main(int argc, char** argv)
         return exitSuccess;
     }
 
+    // Before the record file, whose lock may be waited for: Ctrl-C ends that wait too.
+    installInterruptHandlers();
     // Opened before any card is touched: a line must not run cards it cannot record.
     std::unique_ptr<RunRecord> record;
     if (command->severalPorts) {
         if (const int opened = RunRecord::open(context, record); opened != exitSuccess)
-            return opened;
+            return interrupted() ? interruptedExitCode() : opened;
         context.record = record.get();
     }
 
-    installInterruptHandlers();
     int result = exitSuccess;
     const bool ownCards = command->ownCardsArgument
                           && std::count(options.arguments.begin(), options.arguments.end(),

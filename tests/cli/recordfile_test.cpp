@@ -8,8 +8,12 @@
 #include <wx/regex.h>
 #include <wx/tokenzr.h>
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -117,15 +121,118 @@ TEST(RecordFile, TheHeaderComesOnceWithTheFirstRecord)
     EXPECT_EQ(contentsOf(path), wxString::FromUTF8(recordHeader(RecordFormat::csv)) + line + line);
 }
 
+wxString writeText(const wxString& path, const std::string& text)
+{
+    wxFFile(path, "wb").Write(text.data(), text.size());
+    return path;
+}
+
+// A FIFO is refused at once: opening it to wait for a reader would hold the run.
 TEST(RecordFile, AFileThatCannotBeAppendedToIsRefusedAtOpening)
 {
     TempDir folder;
-    for (const wxString& path : {folder.path(), folder.file("missing/records.csv"), wxString("/dev/null")}) {
+    const wxString fifo = folder.file("records.jsonl");
+    ASSERT_EQ(mkfifo(fifo.fn_str(), 0600), 0);
+    for (const wxString& path : {folder.path(), folder.file("missing/records.csv"), wxString("/dev/null"), fifo}) {
         RecordFile file;
         wxString reason;
         EXPECT_FALSE(file.open(path, reason)) << path;
         EXPECT_FALSE(reason.empty()) << path;
     }
+}
+
+// Only this program's own table is appended to; a byte order mark or line breaks that a
+// spreadsheet or an editor changed are its own table still.
+TEST(RecordFile, ACsvFileIsAppendedToOnlyUnderThisProgramsHeader)
+{
+    const std::string header = recordHeader(RecordFormat::csv);
+    const std::string columns = header.substr(0, header.size() - 2);
+    const std::string row = recordLine(sample(), RecordFormat::csv);
+    struct
+    {
+        std::string start;
+        bool ours;
+    } cases[] = {
+        {"", true},
+        {header + row, true},
+        {"\xEF\xBB\xBF" + header, true},
+        {columns + "\n", true},
+        {columns, true},
+        {"part;count\r\nHT-40;3\r\n", false},
+        {"time,station,command\r\n", false},
+        {columns + ",operator\r\n", false},
+        {"\r\n" + header, false},
+    };
+    TempDir folder;
+    for (const auto& c : cases) {
+        const wxString path = writeText(folder.file("records.csv"), c.start);
+        RecordFile file;
+        wxString reason;
+        EXPECT_EQ(file.open(path, reason), c.ours) << c.start << ": " << reason;
+        if (!c.ours) {
+            EXPECT_EQ(contentsOf(path), wxString::FromUTF8(c.start)) << "left as it was";
+        }
+    }
+}
+
+// After a last line without its line break (a hand edit, another tool), a record still
+// starts a line of its own, in the format's own line break.
+TEST(RecordFile, ARecordStartsOnALineOfItsOwn)
+{
+    TempDir folder;
+    const std::string header = recordHeader(RecordFormat::csv);
+    const struct
+    {
+        const char* name;
+        std::string start;
+        const char* lineBreak;
+    } cases[] = {{"records.jsonl", "{\"a\":1}", "\n"}, {"records.csv", header + "x,y", "\r\n"}};
+    for (const auto& c : cases) {
+        const wxString path = writeText(folder.file(c.name), c.start);
+        RecordFile file;
+        wxString reason;
+        ASSERT_TRUE(file.open(path, reason)) << reason;
+        ASSERT_TRUE(file.append(sample(), reason)) << reason;
+        ASSERT_TRUE(file.append(sample(), reason)) << reason;
+        const std::string line = recordLine(sample(), recordFormatOf(path));
+        EXPECT_EQ(contentsOf(path), wxString::FromUTF8(c.start + c.lineBreak + line + line)) << c.name;
+    }
+}
+
+// A lock that another program lets go of within the patience: the record waits, says so
+// after a second, and is written.
+TEST(RecordFile, ARecordWaitsForALockHeldElsewhere)
+{
+    TempDir folder;
+    const wxString path = folder.file("records.jsonl");
+    RecordFile file;
+    wxString reason;
+    ASSERT_TRUE(file.open(path, reason)) << reason;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = open(path.fn_str(), O_RDWR);
+        if (flock(fd, LOCK_EX) == 0 && write(ready[1], "L", 1) == 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        _exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    const bool appended = file.append(sample(), reason);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const std::string said = testing::internal::GetCapturedStderr();
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_TRUE(appended) << reason;
+    EXPECT_GE(waited, std::chrono::milliseconds(1000));
+    EXPECT_NE(said.find("is locked by"), std::string::npos) << said;
+    EXPECT_NE(said.find("(process " + std::to_string(holder) + ")"), std::string::npos) << said;
+    EXPECT_EQ(contentsOf(path), wxString::FromUTF8(recordLine(sample(), RecordFormat::jsonLines)));
 }
 
 // Two runs of four cards each, all appending at once: every line whole, the header once.
