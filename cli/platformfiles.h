@@ -23,8 +23,9 @@ PathKind pathKind(const wxString& path);
 bool sameFile(const wxString& first, const wxString& second);
 
 // Writes the bytes to a new temporary file of a random name in the folder of path,
-// created exclusively (never through a link someone placed there) with the permissions a
-// new file gets, and renames it over path, so that no half file is ever left there.
+// created exclusively (never through a link someone placed there) with the permissions of
+// the file it replaces (on POSIX; a new file gets those a new file gets), and renames it
+// over path, so that no half file is ever left there.
 // 0, or the errno of the step that failed (nothing is left behind then).
 int replaceFile(const wxString& path, const std::vector<uint8_t>& bytes);
 

@@ -65,9 +65,16 @@ int replaceFile(const wxString& path, const std::vector<uint8_t>& bytes)
     const int fd = mkostemp(partial.data(), O_CLOEXEC);
     if (fd < 0)
         return errno;
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool written = fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
+    struct stat replaced = {};
+    mode_t mode = 0;
+    if (stat(path.fn_str(), &replaced) == 0) {
+        mode = replaced.st_mode & 0777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool written = fchmod(fd, mode) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
     int problem = written ? 0 : errno;
     if (close(fd) != 0 && written) {
         problem = errno;
