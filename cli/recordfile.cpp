@@ -48,31 +48,37 @@ bool RecordFile::open(const wxString& path, wxString& reason)
     if (!lock(reason))
         return false;
     const HeldLock held(m_file);
-    return m_format != RecordFormat::csv || headerIsOurs(reason);
+    return startIsOurs(reason);
 }
 
-// Another program's table is no place for records: appended rows would sit under columns
-// that mean something else.
-bool RecordFile::headerIsOurs(wxString& reason)
+// Records go only where records are: appended to another program's table they would sit
+// under columns that mean something else, and appended to any other file (a firmware file
+// named by mistake, a wire log) they would spoil it. The first line tells: the CSV header,
+// or a JSON Lines record, which starts with its time.
+bool RecordFile::startIsOurs(wxString& reason)
 {
     int64_t size = 0;
     if (!recordFileSize(m_file, size, reason))
         return false;
     if (size == 0)
         return true;
-    const std::string header = withoutLineEnd(recordHeader(m_format));
+    const bool csv = m_format == RecordFormat::csv;
+    const std::string expected = csv ? withoutLineEnd(recordHeader(m_format)) : std::string("{\"time\":");
     // A spreadsheet that saved the file may have put a byte order mark in front.
     const std::string mark = "\xEF\xBB\xBF";
     std::string start;
-    if (!readRecordFile(m_file, 0, mark.size() + header.size() + 2, start, reason))
+    if (!readRecordFile(m_file, 0, mark.size() + expected.size() + 2, start, reason))
         return false;
-    if (start.compare(0, mark.size(), mark) == 0)
+    if (csv && start.compare(0, mark.size(), mark) == 0)
         start.erase(0, mark.size());
     const size_t end = start.find('\n');
     const bool wholeLine = end != std::string::npos || static_cast<int64_t>(start.size()) == size;
-    if (wholeLine && withoutLineEnd(start.substr(0, end)) == header)
+    const bool ours = csv ? wholeLine && withoutLineEnd(start.substr(0, end)) == expected
+                          : start.compare(0, expected.size(), expected) == 0;
+    if (ours)
         return true;
-    reason = _("its first line is not the header of this program's records");
+    reason = csv ? _("its first line is not the header of this program's records")
+                 : _("its first line is not a record of this program");
     return false;
 }
 

@@ -35,8 +35,9 @@ public:
 
     // Opens path for appending, creating it, and checks it under its lock. False with the
     // reason when it cannot be opened, is no regular file (a FIFO or device is refused at
-    // once, never waited for), stays locked past lockPatience, or is a CSV file whose first
-    // line is not this program's header.
+    // once, never waited for), stays locked past lockPatience, or holds something other
+    // than this program's records: a CSV file whose first line is not its header, another
+    // file whose first line is not one of its JSON Lines records.
     bool open(const wxString& path, wxString& reason);
     const wxString& path() const { return m_path; }
     // Appends the record; false with the reason (a full disk, a lock never released) when
@@ -45,7 +46,7 @@ public:
 
 private:
     bool lock(wxString& reason);
-    bool headerIsOurs(wxString& reason);
+    bool startIsOurs(wxString& reason);
 
     std::mutex m_lock;
     wxString m_path;

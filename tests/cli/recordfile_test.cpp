@@ -141,31 +141,38 @@ TEST(RecordFile, AFileThatCannotBeAppendedToIsRefusedAtOpening)
     }
 }
 
-// Only this program's own table is appended to; a byte order mark or line breaks that a
+// Only this program's own records are appended to; a byte order mark or line breaks that a
 // spreadsheet or an editor changed are its own table still.
-TEST(RecordFile, ACsvFileIsAppendedToOnlyUnderThisProgramsHeader)
+TEST(RecordFile, AFileIsAppendedToOnlyWhenItHoldsThisProgramsRecords)
 {
     const std::string header = recordHeader(RecordFormat::csv);
     const std::string columns = header.substr(0, header.size() - 2);
     const std::string row = recordLine(sample(), RecordFormat::csv);
+    const std::string record = recordLine(sample(), RecordFormat::jsonLines);
     struct
     {
+        const char* name;
         std::string start;
         bool ours;
     } cases[] = {
-        {"", true},
-        {header + row, true},
-        {"\xEF\xBB\xBF" + header, true},
-        {columns + "\n", true},
-        {columns, true},
-        {"part;count\r\nHT-40;3\r\n", false},
-        {"time,station,command\r\n", false},
-        {columns + ",operator\r\n", false},
-        {"\r\n" + header, false},
+        {"records.csv", "", true},
+        {"records.csv", header + row, true},
+        {"records.csv", "\xEF\xBB\xBF" + header, true},
+        {"records.csv", columns + "\n", true},
+        {"records.csv", columns, true},
+        {"records.csv", "part;count\r\nHT-40;3\r\n", false},
+        {"records.csv", "time,station,command\r\n", false},
+        {"records.csv", columns + ",operator\r\n", false},
+        {"records.csv", "\r\n" + header, false},
+        {"records.jsonl", "", true},
+        {"records.jsonl", record + record, true},
+        {"records.jsonl", "{\"part\":\"HT-40\"}\n", false},
+        {"app.frw", std::string("\x00\x00\x39\x00", 4), false},
+        {"trace.log", "     0.000  log started 2026-12-16 09:30:12\n", false},
     };
     TempDir folder;
     for (const auto& c : cases) {
-        const wxString path = writeText(folder.file("records.csv"), c.start);
+        const wxString path = writeText(folder.file(c.name), c.start);
         RecordFile file;
         wxString reason;
         EXPECT_EQ(file.open(path, reason), c.ours) << c.start << ": " << reason;
@@ -181,12 +188,14 @@ TEST(RecordFile, ARecordStartsOnALineOfItsOwn)
 {
     TempDir folder;
     const std::string header = recordHeader(RecordFormat::csv);
+    const std::string record = recordLine(sample(), RecordFormat::jsonLines);
     const struct
     {
         const char* name;
         std::string start;
         const char* lineBreak;
-    } cases[] = {{"records.jsonl", "{\"a\":1}", "\n"}, {"records.csv", header + "x,y", "\r\n"}};
+    } cases[] = {{"records.jsonl", record.substr(0, record.size() - 1), "\n"},
+                 {"records.csv", header + "x,y", "\r\n"}};
     for (const auto& c : cases) {
         const wxString path = writeText(folder.file(c.name), c.start);
         RecordFile file;
