@@ -45,7 +45,7 @@ bool RecordFile::open(const wxString& path, wxString& reason)
         return false;
     m_path = path;
     m_format = recordFormatOf(path);
-    if (!lock(reason))
+    if (!lock(std::chrono::steady_clock::now(), reason))
         return false;
     const HeldLock held(m_file);
     return startIsOurs(reason);
@@ -82,15 +82,15 @@ bool RecordFile::startIsOurs(wxString& reason)
     return false;
 }
 
-bool RecordFile::lock(wxString& reason)
+bool RecordFile::lock(std::chrono::steady_clock::time_point start, wxString& reason)
 {
     const bool interruptedBefore = interrupted();
-    const auto start = std::chrono::steady_clock::now();
     auto pause = std::chrono::milliseconds(2);
-    bool told = false;
     for (;;) {
         switch (tryLockRecordFile(m_file, reason)) {
-        case LockAttempt::locked: return true;
+        case LockAttempt::locked:
+            m_toldWaiting = false;
+            return true;
         case LockAttempt::failed: return false;
         case LockAttempt::busy: break;
         }
@@ -107,8 +107,8 @@ bool RecordFile::lock(wxString& reason)
             reason = wxString::Format(_("%s has held it locked for %d s"), holder(), int(lockPatience.count()));
             return false;
         }
-        if (!told && waited >= lockNotice) {
-            told = true;
+        if (!m_toldWaiting && waited >= lockNotice) {
+            m_toldWaiting = true;
             reportError(wxString::Format(_("The record file %s is locked by %s: waiting for it, %d s at most."),
                                          m_path, holder(), int(lockPatience.count())));
         }
@@ -120,9 +120,11 @@ bool RecordFile::lock(wxString& reason)
 
 bool RecordFile::append(const CardRecord& record, wxString& reason)
 {
+    // Cards that end together wait for the same lock side by side, not one after another.
+    const auto start = std::chrono::steady_clock::now();
     const std::string line = recordLine(record, m_format);
     std::lock_guard<std::mutex> hold(m_lock);
-    if (!lock(reason))
+    if (!lock(start, reason))
         return false;
     const HeldLock held(m_file);
     int64_t size = 0;

@@ -8,8 +8,9 @@
 // header row is written with the first record of an empty file, and a record always starts
 // a line of its own, also after a last line someone left without its line break.
 //
-// A lock that another program holds is waited for at most lockPatience; after lockNotice
-// standard error says who holds it (where the system tells), and Ctrl-C or SIGTERM ends the
+// A lock that another program holds is waited for at most lockPatience (the cards of a run
+// that end together wait side by side, so at most that in all); after lockNotice standard
+// error says once who holds it (where the system tells), and Ctrl-C or SIGTERM ends the
 // wait. A wait that started after an interruption runs its course: the record of the
 // interrupted card is still wanted.
 
@@ -45,13 +46,16 @@ public:
     bool append(const CardRecord& record, wxString& reason);
 
 private:
-    bool lock(wxString& reason);
+    // Waits for the file's lock, the patience counted from start; said once for the cards
+    // that wait together.
+    bool lock(std::chrono::steady_clock::time_point start, wxString& reason);
     bool startIsOurs(wxString& reason);
 
     std::mutex m_lock;
     wxString m_path;
     RecordFormat m_format = RecordFormat::jsonLines;
     intptr_t m_file = -1;
+    bool m_toldWaiting = false; // under m_lock
 };
 
 // The platform's part (recordfile_posix.cpp, recordfile_win32.cpp), on the file openForAppend

@@ -8,6 +8,7 @@
 #include <wx/regex.h>
 #include <wx/tokenzr.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -242,6 +243,55 @@ TEST(RecordFile, ARecordWaitsForALockHeldElsewhere)
     EXPECT_NE(said.find("is locked by"), std::string::npos) << said;
     EXPECT_NE(said.find("(process " + std::to_string(holder) + ")"), std::string::npos) << said;
     EXPECT_EQ(contentsOf(path), wxString::FromUTF8(recordLine(sample(), RecordFormat::jsonLines)));
+}
+
+// A holder that never lets go: the cards that end together give up together, after the
+// patience, and the wait is said once.
+TEST(RecordFile, CardsThatEndTogetherWaitForALockSideBySide)
+{
+    TempDir folder;
+    const wxString path = folder.file("records.jsonl");
+    RecordFile file;
+    wxString reason;
+    ASSERT_TRUE(file.open(path, reason)) << reason;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = open(path.fn_str(), O_RDWR);
+        if (flock(fd, LOCK_EX) == 0 && write(ready[1], "L", 1) == 1)
+            pause();
+        _exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<int> refused{0};
+    std::vector<std::thread> cards;
+    for (int card = 0; card < 4; ++card) {
+        cards.emplace_back([&file, &refused] {
+            wxString why;
+            if (!file.append(sample(), why) && why.Contains("has held it locked for 10 s"))
+                ++refused;
+        });
+    }
+    for (std::thread& card : cards)
+        card.join();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const std::string said = testing::internal::GetCapturedStderr();
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(refused, 4);
+    EXPECT_LT(waited, lockPatience + std::chrono::seconds(2));
+    size_t notices = 0;
+    for (size_t at = said.find("is locked by"); at != std::string::npos; at = said.find("is locked by", at + 1))
+        ++notices;
+    EXPECT_EQ(notices, 1u) << said;
+    EXPECT_EQ(contentsOf(path), "");
 }
 
 // Two runs of four cards each, all appending at once: every line whole, the header once.
