@@ -209,8 +209,54 @@ TEST(RecordFile, ARecordStartsOnALineOfItsOwn)
     }
 }
 
+// Another program holding the file's flock from the moment it is made: for the given time,
+// or until it is dropped.
+class LockHolder
+{
+public:
+    LockHolder(const wxString& path, std::chrono::milliseconds holdFor)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            const int fd = open(path.fn_str(), O_RDWR);
+            if (flock(fd, LOCK_EX) == 0 && write(ready[1], "L", 1) == 1)
+                std::this_thread::sleep_for(holdFor);
+            _exit(0);
+        }
+        char signal = 0;
+        if (m_pid < 0 || read(ready[0], &signal, 1) != 1)
+            m_pid = -1;
+        close(ready[0]);
+        close(ready[1]);
+    }
+    ~LockHolder()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    pid_t pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+size_t countOf(const std::string& text, const std::string& part)
+{
+    size_t found = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++found;
+    return found;
+}
+
 // A lock that another program lets go of within the patience: the record waits, says so
-// after a second, and is written.
+// after a second, naming the holder, and is written.
 TEST(RecordFile, ARecordWaitsForALockHeldElsewhere)
 {
     TempDir folder;
@@ -218,30 +264,17 @@ TEST(RecordFile, ARecordWaitsForALockHeldElsewhere)
     RecordFile file;
     wxString reason;
     ASSERT_TRUE(file.open(path, reason)) << reason;
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        const int fd = open(path.fn_str(), O_RDWR);
-        if (flock(fd, LOCK_EX) == 0 && write(ready[1], "L", 1) == 1)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        _exit(0);
-    }
-    char signal = 0;
-    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    const LockHolder holder(path, std::chrono::milliseconds(1500));
+    ASSERT_GT(holder.pid(), 0);
     testing::internal::CaptureStderr();
     const auto start = std::chrono::steady_clock::now();
     const bool appended = file.append(sample(), reason);
     const auto waited = std::chrono::steady_clock::now() - start;
     const std::string said = testing::internal::GetCapturedStderr();
-    waitpid(holder, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
     EXPECT_TRUE(appended) << reason;
     EXPECT_GE(waited, std::chrono::milliseconds(1000));
-    EXPECT_NE(said.find("is locked by"), std::string::npos) << said;
-    EXPECT_NE(said.find("(process " + std::to_string(holder) + ")"), std::string::npos) << said;
+    EXPECT_EQ(countOf(said, "is locked by"), 1u) << said;
+    EXPECT_EQ(countOf(said, "(process " + std::to_string(holder.pid()) + ")"), 1u) << said;
     EXPECT_EQ(contentsOf(path), wxString::FromUTF8(recordLine(sample(), RecordFormat::jsonLines)));
 }
 
@@ -254,18 +287,8 @@ TEST(RecordFile, CardsThatEndTogetherWaitForALockSideBySide)
     RecordFile file;
     wxString reason;
     ASSERT_TRUE(file.open(path, reason)) << reason;
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        const int fd = open(path.fn_str(), O_RDWR);
-        if (flock(fd, LOCK_EX) == 0 && write(ready[1], "L", 1) == 1)
-            pause();
-        _exit(0);
-    }
-    char signal = 0;
-    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    const LockHolder holder(path, std::chrono::minutes(1));
+    ASSERT_GT(holder.pid(), 0);
     testing::internal::CaptureStderr();
     const auto start = std::chrono::steady_clock::now();
     std::atomic<int> refused{0};
@@ -281,16 +304,9 @@ TEST(RecordFile, CardsThatEndTogetherWaitForALockSideBySide)
         card.join();
     const auto waited = std::chrono::steady_clock::now() - start;
     const std::string said = testing::internal::GetCapturedStderr();
-    kill(holder, SIGKILL);
-    waitpid(holder, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
     EXPECT_EQ(refused, 4);
     EXPECT_LT(waited, lockPatience + std::chrono::seconds(2));
-    size_t notices = 0;
-    for (size_t at = said.find("is locked by"); at != std::string::npos; at = said.find("is locked by", at + 1))
-        ++notices;
-    EXPECT_EQ(notices, 1u) << said;
+    EXPECT_EQ(countOf(said, "is locked by"), 1u) << said;
     EXPECT_EQ(contentsOf(path), "");
 }
 
