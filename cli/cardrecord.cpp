@@ -20,13 +20,15 @@ std::string secondsText(double seconds)
 
 // RFC 4180 quoting, and a single quote before a leading = + - @ (or tab, carriage return):
 // a spreadsheet would otherwise run the value as a formula, and a problem text or a file
-// name comes from outside.
+// name comes from outside. A semicolon or a tab is quoted as well: Italian and German
+// spreadsheets split on ";" (and some on tabs), and a bare "A;=1+1" would become a
+// formula cell there.
 std::string csvField(const wxString& value)
 {
     std::string text = value.utf8_string();
     if (!text.empty() && std::string("=+-@\t\r").find(text.front()) != std::string::npos)
         text.insert(text.begin(), '\'');
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
+    if (text.find_first_of(",;\t\"\r\n") == std::string::npos)
         return text;
     std::string quoted = "\"";
     for (const char c : text) {

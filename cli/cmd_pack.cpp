@@ -11,6 +11,7 @@
 #include "cli/platformfiles.h"
 #include "cli/tracefile.h"
 #include "firmware/applicationcrc.h"
+#include "firmware/crcengine.h"
 #include "firmware/firmwarebuilder.h"
 #include "firmware/firmwareheader.h"
 #include "firmware/firmwareloader.h"
@@ -172,12 +173,30 @@ bool isHexInput(const PackRequest& request)
     return extension == "hex" || extension == "ihx" || extension == "ihex";
 }
 
+// Whether the file passes the checks a load makes: its CRC and its structure.
+bool isFirmwareFile(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.size() < firmwareFileMinimum || bytes.size() > maximumFirmwareFileSize)
+        return false;
+    CrcEngine crc;
+    crc.init(CrcEngine::jamPolynomial, CrcEngine::jamInitial);
+    crc.update(bytes.data(), bytes.size());
+    return crc.value() == 0 && firmwareStructureIsSound(FirmwareHeader(bytes.data()), bytes.size());
+}
+
 // Written to a new file of its own beside the output and renamed over it, so an
-// interrupted run leaves no half file; the output must be a regular file, or new.
+// interrupted run leaves no half file; the output must be new or a firmware file (an
+// earlier build of the same image, typically): a mistyped name must not cost a document.
 bool writeFileSafely(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error)
 {
-    if (const PathKind kind = pathKind(path); kind != PathKind::absent && kind != PathKind::regular) {
+    const PathKind kind = pathKind(path);
+    if (kind != PathKind::absent && kind != PathKind::regular) {
         error = wxString::Format(_("%s is not a regular file: pack replaces only firmware files."), path);
+        return false;
+    }
+    std::vector<uint8_t> existing;
+    if (kind == PathKind::regular && (!readWholeFile(path, existing, error) || !isFirmwareFile(existing))) {
+        error = wxString::Format(_("%s is not a firmware file: pack replaces only firmware files."), path);
         return false;
     }
     if (const int problem = replaceFile(path, bytes); problem != 0) {

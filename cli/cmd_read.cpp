@@ -87,7 +87,7 @@ wxString unknownArgument(const std::vector<wxString>& arguments)
 
 } // namespace
 
-int checkReadCards(const CliContext& context, wxString& problem)
+int checkReadCards(const CliContext& context, std::vector<wxString>&, wxString& problem)
 {
     if (context.options.arguments.empty())
         return exitSuccess;

@@ -314,7 +314,7 @@ FirmwareLoadResult loadFirmware(const wxString& path, bool quiet, std::ifstream&
 
 } // namespace
 
-int checkUpdateCards(const CliContext& context, wxString& problem)
+int checkUpdateCards(const CliContext& context, std::vector<wxString>& files, wxString& problem)
 {
     UpdateRequest request;
     if (!parseUpdateArguments(context.options.arguments, request, problem)) {
@@ -330,8 +330,8 @@ int checkUpdateCards(const CliContext& context, wxString& problem)
     std::optional<FirmwareHeader> header;
     wxLogNull quiet;
     // Said once in one line by the run, for all its cards.
-    const FirmwareLoadResult loaded =
-        loadFirmware(wxFileName(request.file).GetAbsolutePath(), true, stream, image, header, problem);
+    files = {wxFileName(request.file).GetAbsolutePath()};
+    const FirmwareLoadResult loaded = loadFirmware(files.front(), true, stream, image, header, problem);
     return loaded == FirmwareLoadResult::Loaded ? exitSuccess : exitFile;
 }
 

@@ -271,14 +271,16 @@ wxString differenceReport(const std::vector<Difference>& differences)
 
 } // namespace
 
-int checkWriteCards(const CliContext& context, wxString& problem)
+int checkWriteCards(const CliContext& context, std::vector<wxString>& files, wxString& problem)
 {
     const std::vector<PortChoice>& ports = context.options.ports;
     const bool alone = ports.size() < 2;
     // Standard input can be read once only: by the one card's job.
     WriteRequest parsed;
-    if (alone && parseArguments(context.options.arguments, parsed, problem) && parsed.fromFile == "-")
+    const bool parsedWell = parseArguments(context.options.arguments, parsed, problem);
+    if (alone && parsedWell && parsed.fromFile == "-")
         return exitSuccess;
+    files = {parsed.fromFile};
     problem.clear();
     for (const PortChoice& port : alone ? std::vector<PortChoice>{cardPortChoice(context)} : ports) {
         WriteRequest request;

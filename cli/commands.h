@@ -48,9 +48,10 @@ struct Command
     // document also for one card (manycards.h).
     bool severalPorts = false;
     // Checks once, before any card's job starts, what every card needs from the arguments
-    // and the files they name: exitSuccess, or the exit code (usage, file) with the problem,
-    // which the run then says once for all its cards (manycards.h).
-    int (*checkCards)(const CliContext& context, wxString& problem) = nullptr;
+    // and the files they name: exitSuccess with the command's files (which --trace must not
+    // name), or the exit code (usage, file) with the problem, which the run then says once
+    // for all its cards (manycards.h).
+    int (*checkCards)(const CliContext& context, std::vector<wxString>& files, wxString& problem) = nullptr;
     // The argument with which the command finds and runs its cards itself (update --all).
     const char* ownCardsArgument = nullptr;
     // With several ports: each card's few lines stand together, in port order, once its
@@ -63,10 +64,10 @@ const Command* findCommand(const wxString& name);
 
 int runRead(CliContext& context, const std::vector<wxString>& arguments);
 int runWrite(CliContext& context, const std::vector<wxString>& arguments);
-int checkReadCards(const CliContext& context, wxString& problem);
-int checkWriteCards(const CliContext& context, wxString& problem);
+int checkReadCards(const CliContext& context, std::vector<wxString>& files, wxString& problem);
+int checkWriteCards(const CliContext& context, std::vector<wxString>& files, wxString& problem);
 int runPorts(CliContext& context, const std::vector<wxString>& arguments);
 int runInfo(CliContext& context, const std::vector<wxString>& arguments);
 int runUpdate(CliContext& context, const std::vector<wxString>& arguments);
-int checkUpdateCards(const CliContext& context, wxString& problem);
+int checkUpdateCards(const CliContext& context, std::vector<wxString>& files, wxString& problem);
 int runPack(CliContext& context, const std::vector<wxString>& arguments);

@@ -10,6 +10,7 @@
 #include "cli/output.h"
 #include "cli/portlist.h"
 #include "cli/runrecord.h"
+#include "cli/tracefile.h"
 #include "settings/installation.h"
 
 #include <wx/init.h>
@@ -101,21 +102,30 @@ int main(int argc, char** argv)
     // a single card without --json or a record says it as the command always has.
     const bool cardsRun = command->severalPorts
                           && (options.ports.size() > 1 || options.json || ownCards || RunRecord::named(context));
+    std::vector<wxString> commandFiles;
     if (cardsRun && command->checkCards) {
         wxString problem;
-        if (const int checked = command->checkCards(context, problem); checked != exitSuccess)
+        if (const int checked = command->checkCards(context, commandFiles, problem); checked != exitSuccess)
             return refuseRun(options.json, checked, problem);
     }
+    // Before the record file, whose lock may be waited for: Ctrl-C ends that wait too.
+    installInterruptHandlers();
     // Opened before any card is touched: a line must not run cards it cannot record.
     std::unique_ptr<RunRecord> record;
     if (command->severalPorts) {
         wxString problem;
-        if (const int opened = RunRecord::open(context, record, problem); opened != exitSuccess)
-            return refuseRun(options.json, opened, problem);
+        if (const int opened = RunRecord::open(context, record, problem); opened != exitSuccess) {
+            refuseRun(options.json, opened, problem);
+            return interrupted() ? interruptedExitCode() : opened;
+        }
         context.record = record.get();
     }
+    if (cardsRun) {
+        wxString problem;
+        if (const int traced = checkTrace(context, commandFiles, problem); traced != exitSuccess)
+            return refuseRun(options.json, traced, problem);
+    }
 
-    installInterruptHandlers();
     int result = exitSuccess;
     if (cardsRun && !ownCards)
         result = runOnEveryPort(*command, context);

@@ -65,9 +65,16 @@ int replaceFile(const wxString& path, const std::vector<uint8_t>& bytes)
     const int fd = mkostemp(partial.data(), O_CLOEXEC);
     if (fd < 0)
         return errno;
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool written = fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
+    struct stat replaced = {};
+    mode_t mode = 0;
+    if (stat(path.fn_str(), &replaced) == 0) {
+        mode = replaced.st_mode & 0777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool written = fchmod(fd, mode) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
     int problem = written ? 0 : errno;
     if (close(fd) != 0 && written) {
         problem = errno;
@@ -80,4 +87,42 @@ int replaceFile(const wxString& path, const std::vector<uint8_t>& bytes)
     if (!written)
         unlink(partial.c_str());
     return problem;
+}
+
+AppendFile openToAppend(const wxString& path)
+{
+    AppendFile opened;
+    const std::string name(path.fn_str());
+    struct stat status = {};
+    if (lstat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        // A link to a port says most as what it leads to.
+        const bool leadsToFile = S_ISLNK(status.st_mode) && pathKind(path) != PathKind::folder
+                                 && pathKind(path) != PathKind::other;
+        opened.result = leadsToFile ? AppendOpening::link : AppendOpening::notRegular;
+        return opened;
+    }
+    const int fd = open(name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                        0666);
+    if (fd < 0) {
+        opened.error = errno;
+        opened.result = errno == ELOOP   ? AppendOpening::link
+                        : errno == EISDIR ? AppendOpening::notRegular
+                                          : AppendOpening::failed;
+        return opened;
+    }
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        opened.result = AppendOpening::notRegular;
+        close(fd);
+        return opened;
+    }
+    // Not waiting served the opening; the log's writes may wait as writes do.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    opened.file = fdopen(fd, "a+");
+    if (!opened.file) {
+        opened.error = errno;
+        close(fd);
+        return opened;
+    }
+    opened.result = AppendOpening::opened;
+    return opened;
 }

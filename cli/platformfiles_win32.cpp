@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <io.h>
 
 namespace {
 
@@ -101,4 +103,49 @@ int replaceFile(const wxString& path, const std::vector<uint8_t>& bytes)
     if (!done)
         DeleteFileW(partial.wc_str());
     return problem;
+}
+
+AppendFile openToAppend(const wxString& path)
+{
+    AppendFile opened;
+    if (const PathKind kind = pathKind(path); kind == PathKind::folder || kind == PathKind::other) {
+        opened.result = AppendOpening::notRegular;
+        return opened;
+    }
+    const DWORD attributes = GetFileAttributesW(path.wc_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        opened.result = AppendOpening::link;
+        return opened;
+    }
+    // The reparse point itself is opened, never what it points to; appending alone is no
+    // access a read of the first line can use, hence FILE_READ_DATA.
+    const HANDLE file = CreateFileW(path.wc_str(), FILE_READ_DATA | FILE_APPEND_DATA | SYNCHRONIZE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        opened.error = errnoFor(GetLastError());
+        return opened;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info)
+        || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        opened.result = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? AppendOpening::link
+                                                                               : AppendOpening::notRegular;
+        CloseHandle(file);
+        return opened;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_APPEND);
+    if (fd < 0) {
+        opened.error = EIO;
+        CloseHandle(file);
+        return opened;
+    }
+    opened.file = _fdopen(fd, "a+");
+    if (!opened.file) {
+        opened.error = errno;
+        _close(fd);
+        return opened;
+    }
+    opened.result = AppendOpening::opened;
+    return opened;
 }

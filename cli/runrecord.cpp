@@ -17,7 +17,7 @@ wxString recordFileOf(const CliContext& context)
     if (!context.options.recordFile.empty())
         return context.options.recordFile;
     std::unique_ptr<wxFileConfig> settings(openSettingsFile(context.installation.settingsPath));
-    return settings->Read("/Records/File", wxString());
+    return settingsFilePath(context.installation.settingsPath, settings->Read("/Records/File", wxString()));
 }
 
 } // namespace

@@ -28,6 +28,7 @@ public:
     // why a success is not verified. A record that cannot be written is said on standard
     // error and counted, and false; the other cards go on.
     bool add(const CardOutput& card, int exitCode, bool interrupted, const wxString& problem, double seconds);
+    const wxString& path() const { return m_file.path(); }
     // Whether a record could not be written: the run then fails with a file error.
     bool failed() const { return m_failed; }
 

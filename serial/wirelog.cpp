@@ -50,12 +50,18 @@ WireLog::~WireLog()
 
 bool WireLog::open(const wxString& path)
 {
-    m_file = wxFopen(path, "w");
-    if (!m_file)
+    std::FILE* file = wxFopen(path, "w");
+    if (!file)
         return false;
+    open(file);
+    return true;
+}
+
+void WireLog::open(std::FILE* file)
+{
+    m_file = file;
     m_start = tickCount();
     line("log started " + wxDateTime::Now().FormatISOCombined(' '));
-    return true;
 }
 
 void WireLog::sent(const uint8_t* data, size_t length)

@@ -28,6 +28,9 @@ public:
 
     // Creates or empties the file; false with errno set when it cannot be written.
     bool open(const wxString& path);
+    // Writes to a file its caller opened (for appending to an earlier log, say), and closes
+    // it with the log.
+    void open(std::FILE* file);
     // Called once, with errno, when a line cannot be written (a full disk); the log goes
     // on trying, the port's work is never held up by it. Set before the log is used.
     void onFirstFailure(std::function<void(int error)> report) { m_failure = std::move(report); }

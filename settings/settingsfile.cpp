@@ -61,3 +61,12 @@ bool settingsFileWritable(const wxString& settingsPath)
         return wxFileName::IsFileWritable(settingsPath);
     return wxFileName::IsDirWritable(wxFileName(settingsPath).GetPath());
 }
+
+wxString settingsFilePath(const wxString& settingsPath, const wxString& value)
+{
+    wxFileName name(value);
+    if (value.empty() || name.IsAbsolute())
+        return value;
+    name.MakeAbsolute(wxFileName(settingsPath).GetPath());
+    return name.GetFullPath();
+}

@@ -22,3 +22,8 @@ wxFileConfig* openSettingsFile(const wxString& settingsPath);
 // Whether this user may write the settings file (or create it in its folder); an
 // oversized file counts as not writable.
 bool settingsFileWritable(const wxString& settingsPath);
+
+// A file that a setting names (such as [Records] File=): a relative name is taken from the
+// settings file's folder, where the station's administrator wrote it, not from whatever
+// folder the program was started in; an absolute name stays as it is.
+wxString settingsFilePath(const wxString& settingsPath, const wxString& value);

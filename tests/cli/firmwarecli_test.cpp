@@ -205,6 +205,36 @@ TEST_F(FirmwareCliTest, PackNeverWritesThroughALinkPlacedBesideTheOutput)
     EXPECT_EQ(run({"info", output}).exitCode, 0);
 }
 
+// An existing output is replaced only when it is a firmware file (a new build of the same
+// image), and keeps the permissions it had; anything else stays as it was.
+TEST_F(FirmwareCliTest, PackReplacesOnlyAFirmwareFileAndKeepsItsPermissions)
+{
+    const wxString output = pack(write("app.hex", intelHex(pattern(64))));
+    ASSERT_EQ(chmod(output.fn_str(), 0640), 0);
+    const std::vector<uint8_t> second = readBytes(pack(write("app2.hex", intelHex(pattern(64, 9)))));
+    EXPECT_EQ(run({"info", path(output)}).exitCode, 0);
+    struct stat status = {};
+    ASSERT_EQ(stat(output.fn_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+
+    std::vector<uint8_t> corrupted = second;
+    corrupted[30] ^= 0x01;
+    const std::string others[] = {
+        "a technician's notes\n",
+        std::string(second.begin(), second.begin() + long(second.size() / 2)),
+        std::string(corrupted.begin(), corrupted.end()),
+    };
+    for (const std::string& other : others) {
+        const wxString target = write("target.frw", other);
+        const CliRun result = run({"pack", "--signature", "1E9705", "--page-size", "256",
+                                   path(dir.file("app.hex")), path(target)});
+        EXPECT_EQ(result.exitCode, 5);
+        EXPECT_TRUE(result.err.Contains("is not a firmware file: pack replaces only firmware files.")) << result.err;
+        const std::vector<uint8_t> kept = readBytes(target);
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), other) << "left as it was";
+    }
+}
+
 TEST_F(FirmwareCliTest, InfoAndUpdateSayWhyAPathIsNoFirmwareFile)
 {
     struct

@@ -157,6 +157,8 @@ TEST_F(ManyCardsTest, AMistakeIsSaidOnceBeforeAnyCardIsTouched)
         {{"--port", "3-6", "--station", "a", "--station=b", "read"}, 2, "--station is given more than once"},
         {{"update", "--all", "--expect", "0", frw}, 2, "--expect"},
         {{"update", "--all", missing}, 5, "missing.frw"},
+        {{"--port", "3-6", "--trace", frw, "update", frw}, 2, "a file of the command"},
+        {{"--port", "3-6", "--trace", broken, "read"}, 2, "not a wire log"},
     };
     for (const Case& c : cases) {
         for (const bool json : {false, true}) {

@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
+#include <wx/filefn.h>
 #include <wx/tokenzr.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -88,28 +95,98 @@ TEST_F(RecordCliTest, OneCardReadIsRecordedAsJsonLinesWithWhatTheCardSaid)
     EXPECT_TRUE(line.EndsWith("}\n")) << line;
 }
 
+// A relative File= is the settings file's neighbour, wherever the program is started from.
 TEST_F(RecordCliTest, TheSettingsFileNamesTheRecordForEveryRun)
 {
     ports.addCard(1).setFaults(std::vector<std::string>{"silent"});
-    const wxString record = files.file("station.csv");
-    wxFFile(ports.folder() + "/varnocfg.ini", "w").Write("[Records]\nFile=" + record + "\n");
-    const CliRun run = runCli(ports.folder(), {"--port", "1", "write", "name=X"});
-    EXPECT_NE(run.exitCode, 0);
-    const std::vector<wxArrayString> rows = rowsOf(contents(record));
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][2], "write");
-    EXPECT_EQ(rows[0][11], "failed");
+    const std::pair<wxString, wxString> names[] = {{files.file("station.csv"), files.file("station.csv")},
+                                                   {"line/station.csv", ports.folder() + "/line/station.csv"}};
+    wxMkdir(ports.folder() + "/line");
+    for (const auto& [named, record] : names) {
+        wxFFile(ports.folder() + "/varnocfg.ini", "w").Write("[Records]\nFile=" + named + "\n");
+        const CliRun run = runCli(ports.folder(), {"--port", "1", "write", "name=X"});
+        EXPECT_NE(run.exitCode, 0);
+        const std::vector<wxArrayString> rows = rowsOf(contents(record));
+        ASSERT_EQ(rows.size(), 1u) << named;
+        EXPECT_EQ(rows[0][2], "write");
+        EXPECT_EQ(rows[0][11], "failed");
+    }
 }
 
+// Refused once for the whole run, with several ports too, and at once: a FIFO is not waited on.
 TEST_F(RecordCliTest, ARecordThatCannotBeOpenedStopsTheRunBeforeAnyCardIsTouched)
 {
     ports.addCard(1);
-    for (const wxString& record : {files.file("missing/line.csv"), files.path()}) {
-        const CliRun run = runCli(ports.folder(), {"--port", "1", "--record", path(record), "write", "name=X"});
+    ports.addCard(2);
+    const wxString fifo = files.file("fifo.csv");
+    ASSERT_EQ(mkfifo(path(fifo).c_str(), 0600), 0);
+    const wxString foreign = files.file("parts.csv");
+    const std::string table = "part;count\r\nHT-40;3\r\n";
+    wxFFile(foreign, "wb").Write(table.data(), table.size());
+    const std::pair<wxString, const char*> records[] = {
+        {files.file("missing/line.csv"), "the folder does not exist"},
+        {files.path(), "it is a folder"},
+        {fifo, "it is not a regular file"},
+        {foreign, "its first line is not the header of this program's records"},
+    };
+    for (const auto& [record, reason] : records) {
+        const CliRun run = runCli(ports.folder(), {"--port", "1-2", "--record", path(record), "write", "name=X"});
         EXPECT_EQ(run.exitCode, 2) << record;
+        EXPECT_NE(run.err.Find(reason), wxNOT_FOUND) << run.err;
         EXPECT_NE(run.err.Find("Nothing was sent to a card."), wxNOT_FOUND) << run.err;
+        EXPECT_EQ(run.err.Freq('\n'), 1u) << run.err;
         EXPECT_EQ(run.out, "");
     }
+    EXPECT_EQ(contents(foreign), table);
+    EXPECT_EQ(ports.card(1).state().fields[0], "");
+    EXPECT_EQ(ports.card(2).state().fields[0], "");
+}
+
+// A holder that never lets go: a wait that says for whom after a second, and ends by Ctrl-C
+// or after ten seconds, before any card is touched. flock(1) and fcntl locks alike.
+TEST_F(RecordCliTest, ARecordFileLockedElsewhereIsWaitedForBoundedAndSaysByWhom)
+{
+    ports.addCard(1);
+    const wxString record = files.file("line.jsonl");
+    wxFFile(record, "w").Close();
+    for (const bool byFlock : {true, false}) {
+        const pid_t holder = fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            const int fd = open(path(record).c_str(), O_RDWR);
+            struct flock whole = {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            if (byFlock ? flock(fd, LOCK_EX) != 0 : fcntl(fd, F_SETLK, &whole) != 0)
+                _exit(1);
+            pause();
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        CliChild run(ports.folder(), {"--port", "1", "--record", path(record), "write", "name=X"});
+        const auto start = std::chrono::steady_clock::now();
+        if (byFlock) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            run.signal(SIGINT);
+        }
+        const CliRun result = run.wait();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+        const wxString who = wxString::Format("(process %ld)", long(holder));
+        EXPECT_NE(result.err.Find("is locked by"), wxNOT_FOUND) << result.err;
+        EXPECT_NE(result.err.Find(who), wxNOT_FOUND) << result.err;
+        if (byFlock) {
+            EXPECT_EQ(result.exitCode, 130) << result.err;
+            EXPECT_NE(result.err.Find("was interrupted"), wxNOT_FOUND) << result.err;
+        } else {
+            EXPECT_EQ(result.exitCode, 2) << result.err;
+            EXPECT_NE(result.err.Find("has held it locked for 10 s"), wxNOT_FOUND) << result.err;
+            EXPECT_GE(waited, std::chrono::seconds(10));
+            EXPECT_LT(waited, std::chrono::seconds(12));
+        }
+    }
+    EXPECT_EQ(contents(record), "");
     EXPECT_EQ(ports.card(1).state().fields[0], "");
 }
 
@@ -121,7 +198,7 @@ TEST_F(RecordCliTest, ARecordThatCannotBeWrittenShowsInTheSummaryAndTheJson)
     ports.addCard(2);
     const wxString record = files.file("line.jsonl");
     // Exactly the two 512-byte blocks the limit allows: every further byte is refused.
-    const std::string filler = "{\"pad\":\"" + std::string(1024 - 11, 'x') + "\"}\n";
+    const std::string filler = "{\"time\":\"" + std::string(1024 - 12, 'x') + "\"}\n";
     wxFFile(record, "wb").Write(filler.data(), filler.size());
     const std::vector<std::string> limited = {"sh", "-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\""};
 

@@ -8,8 +8,13 @@
 #include <wx/regex.h>
 #include <wx/tokenzr.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -57,6 +62,9 @@ TEST(CardRecord, CsvQuotesWhatItMustAndDisarmsFormulas)
         {"a,b", "\"a,b\""},
         {"say \"no\"", "\"say \"\"no\"\"\""},
         {"two\nlines", "\"two\nlines\""},
+        {"A;=1+1", "\"A;=1+1\""},
+        {"tab\there", "\"tab\there\""},
+        {"\tlead", "\"'\tlead\""},
         {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
         {"+1", "'+1"},
         {"-2", "'-2"},
@@ -114,15 +122,192 @@ TEST(RecordFile, TheHeaderComesOnceWithTheFirstRecord)
     EXPECT_EQ(contentsOf(path), wxString::FromUTF8(recordHeader(RecordFormat::csv)) + line + line);
 }
 
+wxString writeText(const wxString& path, const std::string& text)
+{
+    wxFFile(path, "wb").Write(text.data(), text.size());
+    return path;
+}
+
+// A FIFO is refused at once: opening it to wait for a reader would hold the run.
 TEST(RecordFile, AFileThatCannotBeAppendedToIsRefusedAtOpening)
 {
     TempDir folder;
-    for (const wxString& path : {folder.path(), folder.file("missing/records.csv"), wxString("/dev/null")}) {
+    const wxString fifo = folder.file("records.jsonl");
+    ASSERT_EQ(mkfifo(fifo.fn_str(), 0600), 0);
+    for (const wxString& path : {folder.path(), folder.file("missing/records.csv"), wxString("/dev/null"), fifo}) {
         RecordFile file;
         wxString reason;
         EXPECT_FALSE(file.open(path, reason)) << path;
         EXPECT_FALSE(reason.empty()) << path;
     }
+}
+
+// Only this program's own records are appended to; a byte order mark or line breaks that a
+// spreadsheet or an editor changed are its own table still.
+TEST(RecordFile, AFileIsAppendedToOnlyWhenItHoldsThisProgramsRecords)
+{
+    const std::string header = recordHeader(RecordFormat::csv);
+    const std::string columns = header.substr(0, header.size() - 2);
+    const std::string row = recordLine(sample(), RecordFormat::csv);
+    const std::string record = recordLine(sample(), RecordFormat::jsonLines);
+    struct
+    {
+        const char* name;
+        std::string start;
+        bool ours;
+    } cases[] = {
+        {"records.csv", "", true},
+        {"records.csv", header + row, true},
+        {"records.csv", "\xEF\xBB\xBF" + header, true},
+        {"records.csv", columns + "\n", true},
+        {"records.csv", columns, true},
+        {"records.csv", "part;count\r\nHT-40;3\r\n", false},
+        {"records.csv", "time,station,command\r\n", false},
+        {"records.csv", columns + ",operator\r\n", false},
+        {"records.csv", "\r\n" + header, false},
+        {"records.jsonl", "", true},
+        {"records.jsonl", record + record, true},
+        {"records.jsonl", "{\"part\":\"HT-40\"}\n", false},
+        {"app.frw", std::string("\x00\x00\x39\x00", 4), false},
+        {"trace.log", "     0.000  log started 2026-12-16 09:30:12\n", false},
+    };
+    TempDir folder;
+    for (const auto& c : cases) {
+        const wxString path = writeText(folder.file(c.name), c.start);
+        RecordFile file;
+        wxString reason;
+        EXPECT_EQ(file.open(path, reason), c.ours) << c.start << ": " << reason;
+        if (!c.ours) {
+            EXPECT_EQ(contentsOf(path), wxString::FromUTF8(c.start)) << "left as it was";
+        }
+    }
+}
+
+// After a last line without its line break (a hand edit, another tool), a record still
+// starts a line of its own, in the format's own line break.
+TEST(RecordFile, ARecordStartsOnALineOfItsOwn)
+{
+    TempDir folder;
+    const std::string header = recordHeader(RecordFormat::csv);
+    const std::string record = recordLine(sample(), RecordFormat::jsonLines);
+    const struct
+    {
+        const char* name;
+        std::string start;
+        const char* lineBreak;
+    } cases[] = {{"records.jsonl", record.substr(0, record.size() - 1), "\n"},
+                 {"records.csv", header + "x,y", "\r\n"}};
+    for (const auto& c : cases) {
+        const wxString path = writeText(folder.file(c.name), c.start);
+        RecordFile file;
+        wxString reason;
+        ASSERT_TRUE(file.open(path, reason)) << reason;
+        ASSERT_TRUE(file.append(sample(), reason)) << reason;
+        ASSERT_TRUE(file.append(sample(), reason)) << reason;
+        const std::string line = recordLine(sample(), recordFormatOf(path));
+        EXPECT_EQ(contentsOf(path), wxString::FromUTF8(c.start + c.lineBreak + line + line)) << c.name;
+    }
+}
+
+// Another program holding the file's flock from the moment it is made: for the given time,
+// or until it is dropped.
+class LockHolder
+{
+public:
+    LockHolder(const wxString& path, std::chrono::milliseconds holdFor)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            const int fd = open(path.fn_str(), O_RDWR);
+            if (flock(fd, LOCK_EX) == 0 && write(ready[1], "L", 1) == 1)
+                std::this_thread::sleep_for(holdFor);
+            _exit(0);
+        }
+        char signal = 0;
+        if (m_pid < 0 || read(ready[0], &signal, 1) != 1)
+            m_pid = -1;
+        close(ready[0]);
+        close(ready[1]);
+    }
+    ~LockHolder()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    pid_t pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+size_t countOf(const std::string& text, const std::string& part)
+{
+    size_t found = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++found;
+    return found;
+}
+
+// A lock that another program lets go of within the patience: the record waits, says so
+// after a second, naming the holder, and is written.
+TEST(RecordFile, ARecordWaitsForALockHeldElsewhere)
+{
+    TempDir folder;
+    const wxString path = folder.file("records.jsonl");
+    RecordFile file;
+    wxString reason;
+    ASSERT_TRUE(file.open(path, reason)) << reason;
+    const LockHolder holder(path, std::chrono::milliseconds(1500));
+    ASSERT_GT(holder.pid(), 0);
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    const bool appended = file.append(sample(), reason);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(appended) << reason;
+    EXPECT_GE(waited, std::chrono::milliseconds(1000));
+    EXPECT_EQ(countOf(said, "is locked by"), 1u) << said;
+    EXPECT_EQ(countOf(said, "(process " + std::to_string(holder.pid()) + ")"), 1u) << said;
+    EXPECT_EQ(contentsOf(path), wxString::FromUTF8(recordLine(sample(), RecordFormat::jsonLines)));
+}
+
+// A holder that never lets go: the cards that end together give up together, after the
+// patience, and the wait is said once.
+TEST(RecordFile, CardsThatEndTogetherWaitForALockSideBySide)
+{
+    TempDir folder;
+    const wxString path = folder.file("records.jsonl");
+    RecordFile file;
+    wxString reason;
+    ASSERT_TRUE(file.open(path, reason)) << reason;
+    const LockHolder holder(path, std::chrono::minutes(1));
+    ASSERT_GT(holder.pid(), 0);
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<int> refused{0};
+    std::vector<std::thread> cards;
+    for (int card = 0; card < 4; ++card) {
+        cards.emplace_back([&file, &refused] {
+            wxString why;
+            if (!file.append(sample(), why) && why.Contains("has held it locked for 10 s"))
+                ++refused;
+        });
+    }
+    for (std::thread& card : cards)
+        card.join();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(refused, 4);
+    EXPECT_LT(waited, lockPatience + std::chrono::seconds(2));
+    EXPECT_EQ(countOf(said, "is locked by"), 1u) << said;
+    EXPECT_EQ(contentsOf(path), "");
 }
 
 // Two runs of four cards each, all appending at once: every line whole, the header once.
