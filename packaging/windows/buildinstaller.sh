@@ -2,9 +2,9 @@
 # Builds the Windows installer with NSIS from the portable folder the zip is made of: every
 # file of that folder is installed, and the uninstaller removes exactly those files.
 #   packaging/windows/buildinstaller.sh STAGE VERSION PUBLISHER ICON OUTFILE
-# STAGE is the portable folder (the programs, locales/, guide/, NEWS.txt); VERSION has the
-# form 1.2.3; ICON is the programs' icon (the Windows build's assets/icnMain.ico). Prints the
-# installer's path.
+# STAGE is the portable folder (the programs, locales/, guide/, NEWS.txt, and LICENSE.txt,
+# which the licence page shows); VERSION has the form 1.2.3; ICON is the programs' icon (the
+# Windows build's assets/icnMain.ico). Prints the installer's path.
 set -euo pipefail
 HERE=$(dirname "$(readlink -f "$0")")
 ROOT=$(dirname "$(dirname "$HERE")")
