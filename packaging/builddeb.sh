@@ -51,10 +51,11 @@ for size in 16 24 32 48 64 128 256; do
 done
 install -D -m 644 "$PACKAGING/varnocfg-cli.bash" "$stage/usr/share/bash-completion/completions/varnocfg-cli"
 
-# The command line's and the simulated card's pages are made from their --help and
-# --version, run in English from a folder of their own, so that no settings file or
-# catalogue of the build changes the text. The window takes no options; its page is kept
-# in packaging/.
+# The command line's and the simulated card's pages are made from their --help
+# (packaging/helpman.py), run in English from a folder of their own, so that no settings file
+# or catalogue of the build changes the text; the version is given, since --version also names
+# the files of the folder it runs from. The window takes no options; its page is kept in
+# packaging/.
 man=$stage/usr/share/man/man1
 mkdir -p "$man" "$work/help"
 sed -e "s/@VERSION@/$version/" -e "s/@DATE@/$date/" "$PACKAGING/varnocfg.1" >"$man/varnocfg.1"
@@ -62,6 +63,7 @@ cp "$BUILD/bin/varnocfg-cli" "$BUILD/bin/varnocfg-sim" "$work/help/"
 english() {
   LC_ALL=C.UTF-8 LANGUAGE='' HOME=$work/help XDG_CONFIG_HOME=$work/help/config "$@"
 }
+month=$(LC_ALL=C date -u -d "$date" '+%B %Y')
 # Each command's own --help, as it stands, under COMMANDS.
 {
   echo '[COMMANDS]'
@@ -73,11 +75,11 @@ english() {
     echo '.fi'
   done
 } >"$work/commands.h2m"
-english help2man --no-info --name 'configure VARNO control cards from the command line' \
-  --include "$work/commands.h2m" --include "$PACKAGING/ports.h2m" --include "$PACKAGING/cli.h2m" \
-  --output "$man/varnocfg-cli.1" "$work/help/varnocfg-cli"
-LC_ALL=C.UTF-8 help2man --no-info --name 'a simulated VARNO control card on a pseudo-terminal' \
-  --include "$PACKAGING/sim.h2m" --output "$man/varnocfg-sim.1" "$work/help/varnocfg-sim"
+english "$work/help/varnocfg-cli" --help | "$PACKAGING/helpman.py" varnocfg-cli "$version" "$month" \
+  'configure VARNO control cards from the command line' \
+  "$work/commands.h2m" "$PACKAGING/ports.h2m" "$PACKAGING/cli.h2m" >"$man/varnocfg-cli.1"
+english "$work/help/varnocfg-sim" --help | "$PACKAGING/helpman.py" varnocfg-sim "$version" "$month" \
+  'a simulated VARNO control card on a pseudo-terminal' "$PACKAGING/sim.h2m" >"$man/varnocfg-sim.1"
 gzip -9n "$man"/*.1
 
 doc=$stage/usr/share/doc/varnocfg

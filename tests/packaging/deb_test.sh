@@ -78,6 +78,18 @@ as_user "$root/usr/bin/varnocfg-sim" --version >/dev/null 2>&1 || fail "varnocfg
 for page in "$root"/usr/share/man/man1/*.1.gz; do
   problems=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$problems" ] || fail "$(basename "$page"): $problems"
+  # The pages are made on the build machine; none may name a folder of it.
+  paths=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null | grep -E '(/home/|/root/|/tmp/|/work/|/build/)')
+  [ -z "$paths" ] || fail "$(basename "$page") names the build machine's folders: $paths"
+done
+# Every item of a program's --help lists (an option, a command, a fault, a bootloader
+# command) stays an item of its own on the page, where a paragraph would swallow it.
+for program in varnocfg-cli varnocfg-sim; do
+  starts=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/usr/share/man/man1/$program.1.gz" 2>/dev/null | sed -E 's/^ +//')
+  while read -r term; do
+    grep -q -- "^$(sed 's/[][\.*^$/]/\\&/g' <<<"$term")\( \|$\)" <<<"$starts" \
+      || fail "$program.1: the item \"$term\" of --help is not an item of the page"
+  done < <(as_user "$root/usr/bin/$program" --help | sed -nE 's/^  ([^ ]+( [^ ]+)*) {2,}.*/\1/p')
 done
 desktop-file-validate "$root/usr/share/applications/$ID.desktop" || fail "the desktop entry is not valid"
 appstreamcli validate --no-net --explain "$root/usr/share/metainfo/$ID.metainfo.xml" >"$work/appstream" 2>&1 ||
