@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a finished Linux build: the three programs (stripped), their
 # catalogues, the desktop entry, icons, AppStream data, man pages, bash completion and the
-# documents. The dependencies are what dpkg-shlibdeps finds the programs linked against, and
-# wxWidgets' own catalogues, which the window's stock texts come from.
+# documents (the technicians' README and guide). The dependencies are what dpkg-shlibdeps
+# finds the programs linked against, and wxWidgets' own catalogues, which the window's stock
+# texts come from. Refuses to make a package without the guide.
 #   packaging/builddeb.sh BUILD OUTPUT-FOLDER
 # prints the path of the package it wrote.
 set -euo pipefail
@@ -27,6 +28,17 @@ fi
 export SOURCE_DATE_EPOCH
 SOURCE_DATE_EPOCH=$(date -u -d "$date" +%s)
 arch=$(dpkg --print-architecture)
+# Every package holds the technicians' guide, one page per language of docs/guide/.
+missing=()
+for source in "$ROOT"/docs/guide/*.md; do
+  page=$BUILD/bin/guide/varnocfg-guide-$(basename "$source" .md).html
+  [ -f "$page" ] || missing+=("$page")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "builddeb.sh: the user guide is not built (${missing[*]}); ./run package builds it" \
+    "with its pictures, or tools/build-guide.sh after the tests that take them" >&2
+  exit 1
+fi
 umask 022
 work=$BUILD/deb
 stage=$work/root
@@ -84,11 +96,10 @@ gzip -9n "$man"/*.1
 
 doc=$stage/usr/share/doc/varnocfg
 install -D -m 644 "$PACKAGING/copyright" "$doc/copyright"
-install -m 644 "$PACKAGING/README.Debian" "$ROOT/README.md" "$doc/"
-# The technicians' guide, when the build has made it.
-if compgen -G "$BUILD/bin/guide/*.html" >/dev/null; then
-  install -m 644 "$BUILD"/bin/guide/*.html "$doc/"
-fi
+install -m 644 "$PACKAGING/README.Debian" "$doc/"
+# The technicians' own README; the project's README.md is for its developers.
+install -m 644 "$PACKAGING/README.user" "$doc/README"
+install -m 644 "$BUILD"/bin/guide/*.html "$doc/"
 cat >"$work/changelog" <<CHANGES
 varnocfg ($version) unstable; urgency=medium
 
@@ -125,6 +136,10 @@ CONTROL
 (cd "$stage" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
 chmod 644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
 
+# Written under a name of its own and renamed when whole: a copy taken meanwhile is never a
+# cut-short package.
 deb=$OUT/varnocfg_${version}_$arch.deb
-dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
+trap 'rm -f "$deb.part"' EXIT
+dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb.part" >/dev/null
+mv -f "$deb.part" "$deb"
 echo "$deb"

@@ -23,7 +23,7 @@ fi
 # The two lists, as the macros InstallFiles and RemoveFiles: folders in the order they
 # nest to install, deepest first to remove (a folder goes only once it is empty).
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "$OUTFILE.part"' EXIT
 files=$work/files.nsh
 (
   cd "$STAGE"
@@ -63,8 +63,11 @@ convert -size 164x314 xc:white \
   \( "$ROOT/assets/logo2x.png" -resize 140x \) -gravity north -geometry +0+190 -composite \
   BMP3:"$work/welcome.bmp"
 
+# Written under a name of its own and renamed when whole: a copy of a half-written installer
+# would say "Installer integrity check has failed".
 makensis -V2 -INPUTCHARSET UTF8 \
   -DVERSION="$VERSION" -DPUBLISHER="$PUBLISHER" -DICON="$ICON" \
-  -DSTAGE="$STAGE" -DFILES="$files" -DWELCOME="$work/welcome.bmp" -DOUTFILE="$OUTFILE" \
+  -DSTAGE="$STAGE" -DFILES="$files" -DWELCOME="$work/welcome.bmp" -DOUTFILE="$OUTFILE.part" \
   "$HERE/varnocfg.nsi" >&2
+mv -f "$OUTFILE.part" "$OUTFILE"
 echo "$OUTFILE"

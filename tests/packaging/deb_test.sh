@@ -24,9 +24,19 @@ for file in usr/bin/varnocfg usr/bin/varnocfg-cli usr/bin/varnocfg-sim \
     usr/share/icons/hicolor/48x48/apps/varnocfg.png usr/share/icons/hicolor/256x256/apps/varnocfg.png \
     usr/share/man/man1/varnocfg.1.gz usr/share/man/man1/varnocfg-cli.1.gz \
     usr/share/man/man1/varnocfg-sim.1.gz usr/share/bash-completion/completions/varnocfg-cli \
-    usr/share/doc/varnocfg/copyright usr/share/doc/varnocfg/README.Debian; do
+    usr/share/doc/varnocfg/copyright usr/share/doc/varnocfg/README.Debian usr/share/doc/varnocfg/README \
+    usr/share/doc/varnocfg/varnocfg-guide-en.html usr/share/doc/varnocfg/varnocfg-guide-it.html \
+    usr/share/doc/varnocfg/varnocfg-guide-de.html; do
   [ -f "$root/$file" ] || fail "/$file is missing"
 done
+# The documents are the technicians': the guide where Help > User guide looks, pictures
+# inside it; no README of the developers.
+for page in "$root"/usr/share/doc/varnocfg/varnocfg-guide-*.html; do
+  grep -q '<img[^>]*src="data:image/' "$page" || fail "$(basename "$page") carries no pictures"
+done
+[ ! -e "$root/usr/share/doc/varnocfg/README.md" ] || fail "/usr/share/doc/varnocfg/README.md is the developers' README"
+grep -q 'varnocfg-guide-en.html' "$root/usr/share/doc/varnocfg/README" 2>/dev/null \
+  || fail "/usr/share/doc/varnocfg/README does not point to the guide"
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in wx3.2-i18n libwxgtk3.2 libwxbase3.2 libc6; do
   [[ $depends == *"$needed"* ]] || fail "Depends: $depends lacks $needed"
