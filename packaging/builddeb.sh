@@ -100,6 +100,8 @@ install -m 644 "$PACKAGING/README.Debian" "$doc/"
 # The technicians' own README; the project's README.md is for its developers.
 install -m 644 "$PACKAGING/README.user" "$doc/README"
 install -m 644 "$BUILD"/bin/guide/*.html "$doc/"
+# Registered with doc-base, so that documentation browsers list the guide.
+install -D -m 644 "$PACKAGING/varnocfg-guide.doc-base" "$stage/usr/share/doc-base/varnocfg.varnocfg-guide"
 cat >"$work/changelog" <<CHANGES
 varnocfg ($version) unstable; urgency=medium
 

@@ -14,6 +14,8 @@
 #include <wx/filefn.h>
 #include <wx/listbox.h>
 
+#include <ostream>
+
 namespace {
 
 class MainWindow : public frmMain
@@ -39,6 +41,12 @@ struct Language
     const char* stored;
     const char* workshop;   // what the card holds, a workshop of that country
 };
+
+// Named by its code in the tests' names.
+void PrintTo(const Language& language, std::ostream* out)
+{
+    *out << language.code;
+}
 
 class GuidePictures : public LanguageFixture, public ::testing::WithParamInterface<Language>
 {
