@@ -94,6 +94,9 @@ wxString aboutText()
     text += wxT("\n\n       (Built against ");
     text += wxVERSION_STRING;
     text += wxT(" - UNICODE)");
+    // The holder is a name, the same in every language; the licences are said in the window's.
+    text += wxT("\n\nCopyright (c) 2027 The varnocfg developers\n");
+    text += _("Released under the MIT licence.\nBuilt with wxWidgets, under the wxWindows Library Licence.");
     return text;
 }
 

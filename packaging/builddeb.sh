@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a finished Linux build: the three programs (stripped), their
 # catalogues, the desktop entry, icons, AppStream data, man pages, bash completion and the
-# documents. The dependencies are what dpkg-shlibdeps finds the programs linked against, and
-# wxWidgets' own catalogues, which the window's stock texts come from.
+# documents (the technicians' README and guide). The dependencies are what dpkg-shlibdeps
+# finds the programs linked against, and wxWidgets' own catalogues, which the window's stock
+# texts come from. Refuses to make a package without the guide.
 #   packaging/builddeb.sh BUILD OUTPUT-FOLDER
 # prints the path of the package it wrote.
 set -euo pipefail
@@ -27,6 +28,17 @@ fi
 export SOURCE_DATE_EPOCH
 SOURCE_DATE_EPOCH=$(date -u -d "$date" +%s)
 arch=$(dpkg --print-architecture)
+# Every package holds the technicians' guide, one page per language of docs/guide/.
+missing=()
+for source in "$ROOT"/docs/guide/*.md; do
+  page=$BUILD/bin/guide/varnocfg-guide-$(basename "$source" .md).html
+  [ -f "$page" ] || missing+=("$page")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "builddeb.sh: the user guide is not built (${missing[*]}); ./run package builds it" \
+    "with its pictures, or tools/build-guide.sh after the tests that take them" >&2
+  exit 1
+fi
 umask 022
 work=$BUILD/deb
 stage=$work/root
@@ -51,10 +63,11 @@ for size in 16 24 32 48 64 128 256; do
 done
 install -D -m 644 "$PACKAGING/varnocfg-cli.bash" "$stage/usr/share/bash-completion/completions/varnocfg-cli"
 
-# The command line's and the simulated card's pages are made from their --help and
-# --version, run in English from a folder of their own, so that no settings file or
-# catalogue of the build changes the text. The window takes no options; its page is kept
-# in packaging/.
+# The command line's and the simulated card's pages are made from their --help
+# (packaging/helpman.py), run in English from a folder of their own, so that no settings file
+# or catalogue of the build changes the text; the version is given, since --version also names
+# the files of the folder it runs from. The window takes no options; its page is kept in
+# packaging/.
 man=$stage/usr/share/man/man1
 mkdir -p "$man" "$work/help"
 sed -e "s/@VERSION@/$version/" -e "s/@DATE@/$date/" "$PACKAGING/varnocfg.1" >"$man/varnocfg.1"
@@ -62,6 +75,7 @@ cp "$BUILD/bin/varnocfg-cli" "$BUILD/bin/varnocfg-sim" "$work/help/"
 english() {
   LC_ALL=C.UTF-8 LANGUAGE='' HOME=$work/help XDG_CONFIG_HOME=$work/help/config "$@"
 }
+month=$(LC_ALL=C date -u -d "$date" '+%B %Y')
 # Each command's own --help, as it stands, under COMMANDS.
 {
   echo '[COMMANDS]'
@@ -73,20 +87,21 @@ english() {
     echo '.fi'
   done
 } >"$work/commands.h2m"
-english help2man --no-info --name 'configure VARNO control cards from the command line' \
-  --include "$work/commands.h2m" --include "$PACKAGING/ports.h2m" --include "$PACKAGING/cli.h2m" \
-  --output "$man/varnocfg-cli.1" "$work/help/varnocfg-cli"
-LC_ALL=C.UTF-8 help2man --no-info --name 'a simulated VARNO control card on a pseudo-terminal' \
-  --include "$PACKAGING/sim.h2m" --output "$man/varnocfg-sim.1" "$work/help/varnocfg-sim"
+english "$work/help/varnocfg-cli" --help | "$PACKAGING/helpman.py" varnocfg-cli "$version" "$month" \
+  'configure VARNO control cards from the command line' \
+  "$work/commands.h2m" "$PACKAGING/ports.h2m" "$PACKAGING/cli.h2m" >"$man/varnocfg-cli.1"
+english "$work/help/varnocfg-sim" --help | "$PACKAGING/helpman.py" varnocfg-sim "$version" "$month" \
+  'a simulated VARNO control card on a pseudo-terminal' "$PACKAGING/sim.h2m" >"$man/varnocfg-sim.1"
 gzip -9n "$man"/*.1
 
 doc=$stage/usr/share/doc/varnocfg
 install -D -m 644 "$PACKAGING/copyright" "$doc/copyright"
-install -m 644 "$PACKAGING/README.Debian" "$ROOT/README.md" "$doc/"
-# The technicians' guide, when the build has made it.
-if compgen -G "$BUILD/bin/guide/*.html" >/dev/null; then
-  install -m 644 "$BUILD"/bin/guide/*.html "$doc/"
-fi
+install -m 644 "$PACKAGING/README.Debian" "$doc/"
+# The technicians' own README; the project's README.md is for its developers.
+install -m 644 "$PACKAGING/README.user" "$doc/README"
+install -m 644 "$BUILD"/bin/guide/*.html "$doc/"
+# Registered with doc-base, so that documentation browsers list the guide.
+install -D -m 644 "$PACKAGING/varnocfg-guide.doc-base" "$stage/usr/share/doc-base/varnocfg.varnocfg-guide"
 cat >"$work/changelog" <<CHANGES
 varnocfg ($version) unstable; urgency=medium
 
@@ -123,6 +138,10 @@ CONTROL
 (cd "$stage" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
 chmod 644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
 
+# Written under a name of its own and renamed when whole: a copy taken meanwhile is never a
+# cut-short package.
 deb=$OUT/varnocfg_${version}_$arch.deb
-dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
+trap 'rm -f "$deb.part"' EXIT
+dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb.part" >/dev/null
+mv -f "$deb.part" "$deb"
 echo "$deb"

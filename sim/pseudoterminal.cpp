@@ -49,6 +49,28 @@ std::string linkTarget(const std::string& link)
     return n < 0 ? std::string() : std::string(target, static_cast<std::size_t>(n));
 }
 
+// Whether the thing at linkPath is a link that a simulated card left behind when it was
+// killed: one to a pseudo-terminal that no longer exists. Anything else is someone's: a link
+// to a real adapter (ports/com1 -> /dev/serial/by-id/...), a running card's device, a file.
+// Such a path is refused rather than replaced and put back at exit: a card that is killed or
+// crashes never puts anything back, and the technician's port mapping would be lost.
+bool isLeftOver(const std::string& linkPath, std::string& error)
+{
+    struct stat info{};
+    if (::lstat(linkPath.c_str(), &info) == 0 && !S_ISLNK(info.st_mode)) {
+        error = linkPath + " exists and is not a symbolic link; it is left alone";
+        return false;
+    }
+    const std::string target = linkTarget(linkPath);
+    const bool pseudoTerminal = target.rfind("/dev/pts/", 0) == 0;
+    if (pseudoTerminal && ::access(target.c_str(), F_OK) != 0)
+        return true;
+    error = linkPath + " already leads to " + target
+            + (pseudoTerminal ? ", a pseudo-terminal in use (another simulated card?)" : "")
+            + "; it is left alone: remove it or choose another --link";
+    return false;
+}
+
 } // namespace
 
 PseudoTerminal::~PseudoTerminal()
@@ -93,19 +115,22 @@ bool PseudoTerminal::link(const std::string& linkPath, std::string& error)
 {
     if (!makeFolders(linkPath, error))
         return false;
-    struct stat info{};
-    if (::lstat(linkPath.c_str(), &info) == 0 && !S_ISLNK(info.st_mode)) {
-        error = linkPath + " exists and is not a symbolic link; it is left alone";
-        return false;
-    }
-    // Make the new link beside the old one and rename it over, so the name never dangles.
-    const std::string temporary = linkPath + ".new";
-    ::unlink(temporary.c_str());
-    if (::symlink(m_path.c_str(), temporary.c_str()) != 0
-        || ::rename(temporary.c_str(), linkPath.c_str()) != 0) {
-        error = failure(linkPath);
+    if (::symlink(m_path.c_str(), linkPath.c_str()) != 0) {
+        if (errno != EEXIST) {
+            error = failure(linkPath);
+            return false;
+        }
+        if (!isLeftOver(linkPath, error))
+            return false;
+        // Made beside and renamed over, so that the name never dangles.
+        const std::string temporary = linkPath + ".new";
         ::unlink(temporary.c_str());
-        return false;
+        if (::symlink(m_path.c_str(), temporary.c_str()) != 0
+            || ::rename(temporary.c_str(), linkPath.c_str()) != 0) {
+            error = failure(linkPath);
+            ::unlink(temporary.c_str());
+            return false;
+        }
     }
     m_link = linkPath;
     return true;

@@ -19,8 +19,9 @@ public:
 
     // A new pseudo-terminal, raw at 2400 bit/s until the program sets its own line.
     bool open(std::string& error);
-    // Points linkPath at the device, creating missing folders; an existing symbolic link is
-    // replaced, anything else there is left alone and reported.
+    // Points linkPath at the device, creating missing folders. Takes the place only of a link
+    // a killed simulated card left (to a pseudo-terminal that is gone); anything else there,
+    // such as a link to a real adapter, is left alone and reported.
     bool link(const std::string& linkPath, std::string& error);
     // Closes the master and removes the link if it still points here: to the program the
     // port is gone, as when an adapter is unplugged (reads end, writes fail with EIO).

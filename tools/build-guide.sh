@@ -3,7 +3,8 @@
 # with the test run's screenshots embedded, as OUTPUT/varnocfg-guide-<lang>.html, then checks
 # the pages (tools/check-guide.py). @VERSION@ in a guide becomes the project's CMake version.
 # Fails, naming the pictures, when a screenshot the guide shows does not exist: the pictures
-# come from the GUI tests and the Windows window run, so those run first.
+# are the window in each guide's language, taken by the GuidePictures tests (Linux) and
+# tools/windows/guide-pictures.sh (Windows), so those run first (./run package runs them).
 #   tools/build-guide.sh SCREENSHOT_DIR OUTPUT
 set -euo pipefail
 SHOTS=$(readlink -f "${1:?usage: tools/build-guide.sh SCREENSHOT_DIR OUTPUT}")
@@ -17,7 +18,8 @@ while read -r picture; do
   [ -f "$SHOTS/$picture" ] || missing+=("$SHOTS/$picture")
 done < <(grep -ohE '!\[[^]]*\]\([^)]+\)' "$SOURCES"/*.md | sed -E 's/.*\(([^)]+)\)/\1/' | sort -u)
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "The guide's pictures are missing (the GUI tests and the Windows window run make them):" >&2
+  echo "The guide's pictures are missing; ./run package takes them (or the GuidePictures tests" \
+    "and tools/windows/guide-pictures.sh):" >&2
   printf '  %s\n' "${missing[@]}" >&2
   exit 1
 fi

@@ -10,7 +10,10 @@ quotes in bold a text the program does not show: every bold text of a language's
 menu item, button, label or message of the program, in that language's catalogue or in
 English. A format directive of the catalogue (%s, %d, ...) stands in the guide as "..." or as
 an example ("COM3"); a message with line breaks is quoted whole, its breaks as spaces, or by
-one of its lines.
+one of its lines. Each picture of a language's guide is that language's window
+(<name>-<language>.png), and in a part about Windows the Windows window (guide-windows-...);
+only the language question of the first start, which is English before any language is
+chosen, is the same picture in every guide.
 """
 import pathlib
 import re
@@ -49,6 +52,26 @@ def shown(quoted, known, patterns):
     return quoted in known or any(pattern.fullmatch(quoted) for pattern in patterns)
 
 
+SAME_IN_EVERY_LANGUAGE = {"guide-language-dialog.png"}
+
+
+def picture_problems(source, language):
+    """Pictures of another language's window, or of the Linux window where Windows is meant."""
+    problems = []
+    heading = ""
+    for line in source.read_text(encoding="utf-8").splitlines():
+        if line.startswith("#"):
+            heading = line
+        for picture in re.findall(r"!\[[^]]*\]\(([^)]+)\)", line):
+            if picture in SAME_IN_EVERY_LANGUAGE:
+                continue
+            if not picture.endswith(f"-{language}.png"):
+                problems.append(f"{source}: the picture {picture} is not of the {language} window")
+            if "Windows" in heading and not picture.startswith("guide-windows-"):
+                problems.append(f"{source}: the picture {picture} under \"{heading}\" is not of the Windows window")
+    return problems
+
+
 def main(sources, html_folder, locales):
     english = catalogue_texts(pathlib.Path(locales) / "varnocfg.pot", False)
     problems = []
@@ -58,6 +81,7 @@ def main(sources, html_folder, locales):
         if language != "en":
             known |= catalogue_texts(pathlib.Path(locales) / f"{language}.po", True)
         patterns = [re.compile(".+".join(map(re.escape, text.split("…")))) for text in known if "…" in text]
+        problems += picture_problems(source, language)
         for quoted in re.findall(r"\*\*(.+?)\*\*", source.read_text(encoding="utf-8"), re.S):
             if not shown(normalised(quoted), known, patterns):
                 problems.append(f"{source}: the program shows no text \"{normalised(quoted)}\"")

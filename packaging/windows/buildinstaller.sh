@@ -2,9 +2,9 @@
 # Builds the Windows installer with NSIS from the portable folder the zip is made of: every
 # file of that folder is installed, and the uninstaller removes exactly those files.
 #   packaging/windows/buildinstaller.sh STAGE VERSION PUBLISHER ICON OUTFILE
-# STAGE is the portable folder (the programs, locales/, guide/, NEWS.txt); VERSION has the
-# form 1.2.3; ICON is the programs' icon (the Windows build's assets/icnMain.ico). Prints the
-# installer's path.
+# STAGE is the portable folder (the programs, locales/, guide/, NEWS.txt, and LICENSE.txt,
+# which the licence page shows); VERSION has the form 1.2.3; ICON is the programs' icon (the
+# Windows build's assets/icnMain.ico). Prints the installer's path.
 set -euo pipefail
 HERE=$(dirname "$(readlink -f "$0")")
 ROOT=$(dirname "$(dirname "$HERE")")
@@ -23,7 +23,7 @@ fi
 # The two lists, as the macros InstallFiles and RemoveFiles: folders in the order they
 # nest to install, deepest first to remove (a folder goes only once it is empty).
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "$OUTFILE.part"' EXIT
 files=$work/files.nsh
 (
   cd "$STAGE"
@@ -63,8 +63,11 @@ convert -size 164x314 xc:white \
   \( "$ROOT/assets/logo2x.png" -resize 140x \) -gravity north -geometry +0+190 -composite \
   BMP3:"$work/welcome.bmp"
 
+# Written under a name of its own and renamed when whole: a copy of a half-written installer
+# would say "Installer integrity check has failed".
 makensis -V2 -INPUTCHARSET UTF8 \
   -DVERSION="$VERSION" -DPUBLISHER="$PUBLISHER" -DICON="$ICON" \
-  -DSTAGE="$STAGE" -DFILES="$files" -DWELCOME="$work/welcome.bmp" -DOUTFILE="$OUTFILE" \
+  -DSTAGE="$STAGE" -DFILES="$files" -DWELCOME="$work/welcome.bmp" -DOUTFILE="$OUTFILE.part" \
   "$HERE/varnocfg.nsi" >&2
+mv -f "$OUTFILE.part" "$OUTFILE"
 echo "$OUTFILE"

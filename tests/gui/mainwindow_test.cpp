@@ -151,13 +151,15 @@ TEST_F(MainWindowTest, WhenIdleThePageChangesAndTheCloseBoxCloses)
     EXPECT_TRUE(closing());
 }
 
-TEST_F(MainWindowTest, AboutBoxNamesTheVersionAndTheLibrary)
+TEST_F(MainWindowTest, AboutBoxNamesTheVersionTheLibraryAndTheLicences)
 {
     start();
     const wxString expected = wxString("Workshop data configuration and firmware update utility\n"
                                        "for headlight testers based on VARNO cards.\n\n\t      Version 0.1.1 Release"
                                        "\n\n       (Built against ") +
-                              wxVERSION_STRING + " - UNICODE)";
+                              wxVERSION_STRING +
+                              " - UNICODE)\n\nCopyright (c) 2027 The varnocfg developers\n"
+                              "Released under the MIT licence.\nBuilt with wxWidgets, under the wxWindows Library Licence.";
     wxCommandEvent about(wxEVT_COMMAND_MENU_SELECTED, 1003);
     wxTEST_DIALOG(m_window->ProcessWindowEvent(about),
                   ExpectMessageBox(expected, "About...", wxOK | wxCENTRE | wxICON_NONE));

@@ -193,7 +193,9 @@ TEST_F(LanguageWindowTest, TheAboutBoxSpeaksTheStoredLanguage)
                                   "Utility per la configurazione dei dati dell'officina e l'aggiornamento del firmware\n"
                                   "dei prova fari basati su schede VARNO.\n\n\t      Versione 0.1.1 Release"
                                   "\n\n       (Built against ") +
-                              wxVERSION_STRING + " - UNICODE)";
+                              wxVERSION_STRING +
+                              " - UNICODE)\n\nCopyright (c) 2027 The varnocfg developers\n"
+                              "Distribuito con licenza MIT.\nRealizzato con wxWidgets, con la wxWindows Library Licence.";
     wxCommandEvent about(wxEVT_COMMAND_MENU_SELECTED, 1003);
     wxTEST_DIALOG(m_window->ProcessWindowEvent(about),
                   ExpectMessageBox(expected, "Informazioni...", wxOK | wxCENTRE | wxICON_NONE));

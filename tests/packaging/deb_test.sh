@@ -24,9 +24,19 @@ for file in usr/bin/varnocfg usr/bin/varnocfg-cli usr/bin/varnocfg-sim \
     usr/share/icons/hicolor/48x48/apps/varnocfg.png usr/share/icons/hicolor/256x256/apps/varnocfg.png \
     usr/share/man/man1/varnocfg.1.gz usr/share/man/man1/varnocfg-cli.1.gz \
     usr/share/man/man1/varnocfg-sim.1.gz usr/share/bash-completion/completions/varnocfg-cli \
-    usr/share/doc/varnocfg/copyright usr/share/doc/varnocfg/README.Debian; do
+    usr/share/doc/varnocfg/copyright usr/share/doc/varnocfg/README.Debian usr/share/doc/varnocfg/README \
+    usr/share/doc/varnocfg/varnocfg-guide-en.html usr/share/doc/varnocfg/varnocfg-guide-it.html \
+    usr/share/doc/varnocfg/varnocfg-guide-de.html; do
   [ -f "$root/$file" ] || fail "/$file is missing"
 done
+# The documents are the technicians': the guide where Help > User guide looks, pictures
+# inside it; no README of the developers.
+for page in "$root"/usr/share/doc/varnocfg/varnocfg-guide-*.html; do
+  grep -q '<img[^>]*src="data:image/' "$page" || fail "$(basename "$page") carries no pictures"
+done
+[ ! -e "$root/usr/share/doc/varnocfg/README.md" ] || fail "/usr/share/doc/varnocfg/README.md is the developers' README"
+grep -q 'varnocfg-guide-en.html' "$root/usr/share/doc/varnocfg/README" 2>/dev/null \
+  || fail "/usr/share/doc/varnocfg/README does not point to the guide"
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in wx3.2-i18n libwxgtk3.2 libwxbase3.2 libc6; do
   [[ $depends == *"$needed"* ]] || fail "Depends: $depends lacks $needed"
@@ -78,6 +88,18 @@ as_user "$root/usr/bin/varnocfg-sim" --version >/dev/null 2>&1 || fail "varnocfg
 for page in "$root"/usr/share/man/man1/*.1.gz; do
   problems=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$problems" ] || fail "$(basename "$page"): $problems"
+  # The pages are made on the build machine; none may name a folder of it.
+  paths=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null | grep -E '(/home/|/root/|/tmp/|/work/|/build/)')
+  [ -z "$paths" ] || fail "$(basename "$page") names the build machine's folders: $paths"
+done
+# Every item of a program's --help lists (an option, a command, a fault, a bootloader
+# command) stays an item of its own on the page, where a paragraph would swallow it.
+for program in varnocfg-cli varnocfg-sim; do
+  starts=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/usr/share/man/man1/$program.1.gz" 2>/dev/null | sed -E 's/^ +//')
+  while read -r term; do
+    grep -q -- "^$(sed 's/[][\.*^$/]/\\&/g' <<<"$term")\( \|$\)" <<<"$starts" \
+      || fail "$program.1: the item \"$term\" of --help is not an item of the page"
+  done < <(as_user "$root/usr/bin/$program" --help | sed -nE 's/^  ([^ ]+( [^ ]+)*) {2,}.*/\1/p')
 done
 desktop-file-validate "$root/usr/share/applications/$ID.desktop" || fail "the desktop entry is not valid"
 appstreamcli validate --no-net --explain "$root/usr/share/metainfo/$ID.metainfo.xml" >"$work/appstream" 2>&1 ||

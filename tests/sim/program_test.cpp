@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -161,4 +162,37 @@ TEST(SimProgram, CardsCannotShareAFile)
         EXPECT_NE(out.find("cannot share one file"), std::string::npos) << out;
         EXPECT_NE(out.find("exit 2"), std::string::npos) << out;
     }
+}
+
+// A link the technician made (a real adapter as COM1) or one a running card holds is never
+// replaced; only a link a killed card left, to a pseudo-terminal that is gone, is taken and
+// removed at the end.
+TEST(SimProgram, LinksOnlyWhereNoOneElseDoes)
+{
+    TempFolder folder;
+    const std::string link = folder.file("ports/com1");
+    Program running({"--link", folder.file("ports/com2")});
+    const std::string busy = running.firstLine();
+    ASSERT_EQ(busy.rfind("/dev/pts/", 0), 0u) << busy;
+    for (const std::string& target : {std::string("/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"), busy}) {
+        ::unlink(link.c_str());
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        const std::string out = run(std::string(VARNOCFG_SIM_PROGRAM) + " --link " + link + " 2>&1; echo \"exit $?\"");
+        EXPECT_NE(out.find(link + " already leads to " + target), std::string::npos) << out;
+        EXPECT_NE(out.find("exit 1"), std::string::npos) << out;
+        char kept[256] = {};
+        EXPECT_EQ(::readlink(link.c_str(), kept, sizeof kept - 1), static_cast<ssize_t>(target.size()));
+        EXPECT_EQ(kept, target) << "the link is left as it was";
+    }
+
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink("/dev/pts/999999", link.c_str()), 0);
+    Program taking({"--link", link});
+    const std::string device = taking.firstLine();
+    RawPort port(link, 2400);
+    ASSERT_TRUE(port.isOpen()) << "a left-over link leads to the new card, " << device;
+    EXPECT_TRUE(replies(port, frameOf("MDLR"), frameOf("VARNO HT-40")));
+    EXPECT_EQ(taking.terminate(), 0);
+    struct stat info{};
+    EXPECT_NE(::lstat(link.c_str(), &info), 0) << "and goes with it";
 }
