@@ -17,6 +17,7 @@
 set -euo pipefail
 WINDOWS_BUILD=$(readlink -f "$1")
 LINUX_BUILD=$(readlink -f "$2")
+PUBLISHER=$(sed -n 's/^VARNOCFG_PUBLISHER:[A-Z]*=//p' "$WINDOWS_BUILD/CMakeCache.txt")
 STAGE=$(readlink -f "$3")
 INSTALLER=$(readlink -f "$4")
 HERE=$(dirname "$(readlink -f "$0")")
@@ -44,7 +45,7 @@ EARLIER_STAGE=$WORK/earlier
 cp -r "$STAGE" "$EARLIER_STAGE"
 mkdir -p "$EARLIER_STAGE/locales/fr"
 cp "$STAGE/locales/it/varnocfg.mo" "$EARLIER_STAGE/locales/fr/"
-EARLIER=$("$ROOT/packaging/windows/buildinstaller.sh" "$EARLIER_STAGE" 0.0.1 "varnocfg maintainers" \
+EARLIER=$("$ROOT/packaging/windows/buildinstaller.sh" "$EARLIER_STAGE" 0.0.1 "$PUBLISHER" \
   "$WINDOWS_BUILD/assets/icnMain.ico" "$WORK/earlier-setup.exe" 2>"$WORK/earlier-build.log") \
   || fail "the earlier version's installer did not build"
 VERSION=$(sed -nE 's/^project\(varnocfg VERSION ([0-9.]+).*/\1/p' "$ROOT/CMakeLists.txt")
@@ -88,7 +89,7 @@ installed_as() {
 
 entries_installed() {
   local value expected
-  for value in "DisplayName=varnocfg" "DisplayVersion=$1" "Publisher=varnocfg maintainers" \
+  for value in "DisplayName=varnocfg" "DisplayVersion=$1" "Publisher=$PUBLISHER" \
       "DisplayIcon=$INSTALLED_WINDOWS\\varnocfg.exe,0" "InstallLocation=$INSTALLED_WINDOWS" \
       "UninstallString=\"$INSTALLED_WINDOWS\\uninstall.exe\"" \
       "QuietUninstallString=\"$INSTALLED_WINDOWS\\uninstall.exe\" /S"; do

@@ -27,10 +27,11 @@ fail() {
 
 # Both programs carry the version information Explorer shows (product, publisher, version)
 # and the icon with every size the shell asks for, up to 256 pixels.
+publisher=$(sed -n 's/^VARNOCFG_PUBLISHER:[A-Z]*=//p' "$WINDOWS_BUILD/CMakeCache.txt")
 for program in varnocfg varnocfg-cli; do
   exe=$WINDOWS_BUILD/bin/$program.exe
   info=$(strings -el "$exe")
-  for value in ProductName varnocfg CompanyName "varnocfg maintainers" OriginalFilename "$program.exe"; do
+  for value in ProductName varnocfg CompanyName "$publisher" OriginalFilename "$program.exe"; do
     grep -qxF "$value" <<<"$info" || fail "$program.exe: no \"$value\" in its version information"
   done
 done
