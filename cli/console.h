@@ -15,3 +15,8 @@ bool writeText(std::FILE* stream, const wxString& text);
 // display. On Windows that is a console that switched on their processing, which
 // consoles older than Windows 10 cannot.
 bool outputIsTerminal();
+// Whether standard output is a terminal at all, with or without the cursor controls: one
+// where a carriage return alone goes back to the start of the line.
+bool outputIsConsole();
+// The width of that terminal in columns, 0 when it cannot be told (not a terminal).
+int outputColumns();

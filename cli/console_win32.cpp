@@ -45,3 +45,21 @@ bool outputIsTerminal()
     }();
     return terminal;
 }
+
+bool outputIsConsole()
+{
+    DWORD mode = 0;
+    return consoleOf(stdout, mode) != nullptr;
+}
+
+// The visible width of the window, not the buffer's, which is often far wider: a line as
+// wide as the buffer would wrap out of sight. Asked afresh, as the window can be resized.
+int outputColumns()
+{
+    DWORD mode = 0;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    const HANDLE console = consoleOf(stdout, mode);
+    if (!console || !GetConsoleScreenBufferInfo(console, &info))
+        return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
