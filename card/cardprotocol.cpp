@@ -84,7 +84,8 @@ bool readCardField(SerialPort& port, const std::string& code, wxString& text, ui
     return false;
 }
 
-bool writeCardField(SerialPort& port, const std::string& code, const wxString& text, FieldWriteAnswer* answer)
+bool writeCardField(SerialPort& port, const std::string& code, const wxString& text, FieldWriteAnswer* answer,
+                    uint8_t* refusal)
 {
     std::vector<uint8_t> payload = commandPayload(code, 'W');
     const std::vector<uint8_t> value = valueToWire(text);
@@ -93,19 +94,26 @@ bool writeCardField(SerialPort& port, const std::string& code, const wxString& t
     for (int attempt = 0; attempt < kWriteSendings && last != FieldWriteAnswer::Acknowledged; ++attempt) {
         sendFrame(port, payload);
         // Only the first byte counts; the next sending's purge drops whatever followed it.
-        if (!port.waitForData(kAckTimeout))
+        if (!port.waitForData(kAckTimeout)) {
             last = FieldWriteAnswer::Silent;
-        else
-            last = port.takeByte() == ACK ? FieldWriteAnswer::Acknowledged : FieldWriteAnswer::Refused;
+            continue;
+        }
+        const uint8_t byte = port.takeByte();
+        last = byte == ACK ? FieldWriteAnswer::Acknowledged : FieldWriteAnswer::Refused;
+        if (refusal && last == FieldWriteAnswer::Refused)
+            *refusal = byte;
     }
     if (answer)
         *answer = last;
     return last == FieldWriteAnswer::Acknowledged;
 }
 
-std::string getCardId(SerialPort* port)
+std::string getCardId(SerialPort* port, size_t* received)
 {
     std::string id;
+    size_t count = 0;
+    if (received)
+        *received = 0;
     if (!port)
         return id;
     const uint8_t notify = port->notifyOnReceive;
@@ -114,7 +122,9 @@ std::string getCardId(SerialPort* port)
     const Deadline deadline(kIdDeadline);
     // Each byte may take up to kIdByteTimeout, but never past the overall deadline.
     const auto next = [&](uint8_t& byte) {
-        return port->readByte(byte, std::min(kIdByteTimeout, deadline.remaining()));
+        const bool came = port->readByte(byte, std::min(kIdByteTimeout, deadline.remaining()));
+        count += came ? 1 : 0;
+        return came;
     };
     uint8_t byte = 0;
     if (next(byte) && byte == STX) {
@@ -124,7 +134,14 @@ std::string getCardId(SerialPort* port)
         // if it had stayed silent.
         if (id.size() > kIdReplyLimit || (byte != ETX && deadline.expired()))
             id.clear();
+    } else if (received && count > 0) {
+        // Noise where the frame should start: count what else comes before the line falls
+        // quiet, so the caller can tell how much answered.
+        while (count <= kIdReplyLimit && next(byte)) {
+        }
     }
+    if (received)
+        *received = count;
     port->notifyOnReceive = notify;
     return id;
 }

@@ -44,9 +44,10 @@ enum class FieldWriteAnswer
 // Sends the write command with the value up to three times, each time waiting up to
 // 1000 ms for ACK as the first byte of the answer. Sends even on a closed port (and then
 // fails after the three waits). The caller switches notifyOnReceive off and on around a
-// series of writes. `answer`, when given, tells how the last sending was answered.
+// series of writes. `answer`, when given, tells how the last sending was answered, and
+// `refusal` the byte it was refused with.
 bool writeCardField(SerialPort& port, const std::string& code, const wxString& text,
-                    FieldWriteAnswer* answer = nullptr);
+                    FieldWriteAnswer* answer = nullptr, uint8_t* refusal = nullptr);
 
 // The identification's limits. Each byte of the reply may take up to kIdByteTimeout; the
 // whole reply must come within kIdDeadline, measured from the request, and hold at most
@@ -59,8 +60,9 @@ constexpr size_t kIdReplyLimit = 16;
 // a field read, the first byte must be STX; a reply cut off before ETX (no byte for
 // kIdByteTimeout) gives what came before the cut. A reply longer than kIdReplyLimit, or
 // one still without ETX at kIdDeadline, gives an empty string, as silence does.
-// notifyOnReceive is restored afterwards.
-std::string getCardId(SerialPort* port);
+// notifyOnReceive is restored afterwards. `received`, when given, counts the bytes that
+// came in reply, whatever they were: a port that answered with noise is not a silent one.
+std::string getCardId(SerialPort* port, size_t* received = nullptr);
 
 // One byte per character of the composed text (cardtext.h), so the length on the wire is
 // always the composed character count. Characters the 8-bit set cannot hold, and STX and

@@ -48,19 +48,21 @@ bool readWorkshopFields(SerialPort& port, WorkshopReadSink& sink, const CancelFl
 }
 
 bool writeWorkshopFields(SerialPort& port, const WorkshopValues& values, size_t& failedAt,
-                         const CancelFlag* cancel, bool* refused)
+                         const CancelFlag* cancel, std::optional<uint8_t>* refused)
 {
     port.notifyOnReceive = 0;
     bool written = true;
     FieldWriteAnswer answer = FieldWriteAnswer::Acknowledged;
+    uint8_t refusal = 0;
     for (size_t i = 0; i < kWorkshopFieldCount && written; ++i) {
-        if (values[i] && (cancelRequested(cancel) || !writeCardField(port, workshopFieldCode(i), *values[i], &answer))) {
+        if (values[i] &&
+            (cancelRequested(cancel) || !writeCardField(port, workshopFieldCode(i), *values[i], &answer, &refusal))) {
             failedAt = i;
             written = false;
         }
     }
     if (refused)
-        *refused = !written && answer == FieldWriteAnswer::Refused;
+        *refused = !written && answer == FieldWriteAnswer::Refused ? std::optional<uint8_t>(refusal) : std::nullopt;
     port.notifyOnReceive = 1;
     return written;
 }

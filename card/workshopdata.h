@@ -48,7 +48,7 @@ using WorkshopValues = std::array<std::optional<wxString>, kWorkshopFieldCount>;
 // at the end. Stops at the first field not acknowledged: the fields before it are on the
 // card, the rest were not sent. failedAt then names it. A set cancel flag stops it the same
 // way before the next field is sent; failedAt then names the first field not sent. `refused`,
-// when given, tells whether the card answered the failed field with another byte than ACK
-// (its NAK) rather than not at all.
+// when given, holds the byte the card answered the failed field with instead of ACK (its
+// NAK, or whatever came), and nothing when it did not answer at all.
 bool writeWorkshopFields(SerialPort& port, const WorkshopValues& values, size_t& failedAt,
-                         const CancelFlag* cancel = nullptr, bool* refused = nullptr);
+                         const CancelFlag* cancel = nullptr, std::optional<uint8_t>* refused = nullptr);

@@ -2,6 +2,7 @@
 
 #include "cli/console.h"
 #include "cli/interrupt.h"
+#include "cli/progressline.h"
 
 #include <wx/arrstr.h>
 
@@ -67,11 +68,14 @@ private:
     {
         return static_cast<size_t>(std::find(m_order.begin(), m_order.end(), port) - m_order.begin());
     }
+    // Each line within the terminal's width: one that wraps takes two rows, and the
+    // clearing above, which counts lines, would leave stale rows behind at every redraw.
     void drawProgress()
     {
+        const size_t columns = usableColumns(outputColumns());
         wxString lines;
         for (const auto& [port, bar] : m_bars)
-            lines << port << ":" << bar << "\n";
+            lines << fitToColumns(port + ":" + bar, columns) << "\n";
         writeText(stdout, lines);
         m_drawn = m_bars.size();
     }

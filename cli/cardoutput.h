@@ -11,8 +11,9 @@
 // as without a port list, unprefixed. So does a single card whose run is recorded: then
 // its output goes out as it is, and the card's facts are gathered for the record.
 //
-// On a terminal the cards' progress bars stand below the lines, one line per card, and
-// are redrawn in place.
+// On a terminal the cards' progress bars stand below the lines, one line per card within
+// the terminal's width, and are redrawn in place; once a card's bar has started, its line
+// shows what the card is doing when there is no bar to show (a wait, its result).
 
 #include <wx/string.h>
 

@@ -105,7 +105,7 @@ FirmwarePrinter::Mode printerMode(bool json)
 {
     return json                  ? FirmwarePrinter::Mode::Silent
            : currentCardOutput() && !currentCardOutput()->alone() ? FirmwarePrinter::Mode::CardLines
-           : outputIsTerminal() ? FirmwarePrinter::Mode::Terminal
+           : outputIsConsole() ? FirmwarePrinter::Mode::Terminal
                                    : FirmwarePrinter::Mode::Lines;
 }
 

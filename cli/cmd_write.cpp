@@ -2,6 +2,7 @@
 // board" writes them, from FIELD=VALUE arguments or from what "read --json" printed.
 #include "card/cardprotocol.h"
 #include "card/cardtext.h"
+#include "card/replybyte.h"
 #include "card/workshopdata.h"
 #include "card/workshoptexts.h"
 #include "cli/cardoutput.h"
@@ -312,7 +313,7 @@ int runWrite(CliContext& context, const std::vector<wxString>& arguments)
 
     const bool json = context.options.json;
     size_t failedAt = kWorkshopFieldCount;
-    bool refused = false;
+    std::optional<uint8_t> refused;
     if (!writeWorkshopFields(port, request.values, failedAt, &interruption(), &refused)) {
         if (json)
             printJson(request.values, failedAt, nullptr);
@@ -320,11 +321,11 @@ int runWrite(CliContext& context, const std::vector<wxString>& arguments)
             reportInterruption(interruptedWriteReport(request.values, failedAt));
             return exitCommunication;
         }
-        // A card that answered NAK is powered and connected: it refused the value.
+        // A card that answered at all is powered and connected: it refused the value.
         if (refused)
-            reportError(wxString::Format(_("The card refused %s (it answered NAK): the fields before it are on the "
+            reportError(wxString::Format(_("The card refused %s (it answered %s): the fields before it are on the "
                                            "card, the rest were not sent."),
-                                         workshopFieldName(failedAt)));
+                                         workshopFieldName(failedAt), replyByteText(*refused)));
         else
             reportError(writeFailedMessage() + "\n"
                         + wxString::Format(_("%s was not acknowledged: the fields before it are on the card, "

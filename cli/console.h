@@ -13,5 +13,10 @@ bool writeText(std::FILE* stream, const wxString& text);
 
 // Whether standard output is a terminal that takes the cursor controls of the progress
 // display. On Windows that is a console that switched on their processing, which
-// consoles older than Windows 10 cannot.
+// consoles older than Windows 10 cannot, and that then moves its cursor for them.
 bool outputIsTerminal();
+// Whether standard output is a terminal at all, with or without the cursor controls: one
+// where a carriage return alone goes back to the start of the line.
+bool outputIsConsole();
+// The width of that terminal in columns, 0 when it cannot be told (not a terminal).
+int outputColumns();

@@ -1,5 +1,6 @@
 #include "cli/console.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 bool writeText(std::FILE* stream, const wxString& text)
@@ -10,4 +11,16 @@ bool writeText(std::FILE* stream, const wxString& text)
 bool outputIsTerminal()
 {
     return isatty(STDOUT_FILENO);
+}
+
+bool outputIsConsole()
+{
+    return outputIsTerminal();
+}
+
+// Asked afresh each time: the window of a terminal can be resized while an update runs.
+int outputColumns()
+{
+    winsize size{};
+    return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }

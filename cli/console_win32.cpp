@@ -36,12 +36,57 @@ bool writeText(std::FILE* stream, const wxString& text)
     return true;
 }
 
+// Some consoles take the mode and still write the controls as text, the cursor moving on
+// over them (Wine's console does). A space and one step back, measured, tells: where the
+// controls work the cursor ends where it was, on a blank as before. Where they do not,
+// what they left in the buffer is blanked again.
+bool cursorControlsWork(HANDLE console)
+{
+    CONSOLE_SCREEN_BUFFER_INFO before{};
+    CONSOLE_SCREEN_BUFFER_INFO after{};
+    const wchar_t probe[] = L" \033[1D";
+    DWORD written = 0;
+    if (!GetConsoleScreenBufferInfo(console, &before) ||
+        !WriteConsoleW(console, probe, static_cast<DWORD>(wcslen(probe)), &written, nullptr) ||
+        !GetConsoleScreenBufferInfo(console, &after))
+        return false;
+    const COORD at = before.dwCursorPosition;
+    if (after.dwCursorPosition.X == at.X && after.dwCursorPosition.Y == at.Y)
+        return true;
+    FillConsoleOutputCharacterW(console, L' ', static_cast<DWORD>(wcslen(probe)), at, &written);
+    SetConsoleCursorPosition(console, at);
+    return false;
+}
+
 bool outputIsTerminal()
 {
     static const bool terminal = [] {
         DWORD mode = 0;
         const HANDLE console = consoleOf(stdout, mode);
-        return console && SetConsoleMode(console, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+        if (!console || !SetConsoleMode(console, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
+            return false;
+        if (cursorControlsWork(console))
+            return true;
+        SetConsoleMode(console, mode);
+        return false;
     }();
     return terminal;
+}
+
+bool outputIsConsole()
+{
+    DWORD mode = 0;
+    return consoleOf(stdout, mode) != nullptr;
+}
+
+// The visible width of the window, not the buffer's, which is often far wider: a line as
+// wide as the buffer would wrap out of sight. Asked afresh, as the window can be resized.
+int outputColumns()
+{
+    DWORD mode = 0;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    const HANDLE console = consoleOf(stdout, mode);
+    if (!console || !GetConsoleScreenBufferInfo(console, &info))
+        return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
 }

@@ -3,6 +3,7 @@
 #include "cli/cardoutput.h"
 #include "cli/console.h"
 #include "cli/output.h"
+#include "cli/progressline.h"
 #include "cli/terminaltext.h"
 
 #include <wx/intl.h>
@@ -14,7 +15,6 @@ namespace {
 // Move to the start of the line and clear it; the same one line up.
 const char* const kClearLine = "\r\033[K";
 const char* const kClearLineAbove = "\033[1A\r\033[K";
-constexpr int kBarWidth = 30;
 
 wxString duration(double seconds)
 {
@@ -23,6 +23,22 @@ wxString duration(double seconds)
 }
 
 } // namespace
+
+FirmwarePrinter::FirmwarePrinter(Mode mode)
+    : m_mode(mode), m_cursorControls(mode == Mode::Terminal && outputIsTerminal())
+{
+}
+
+bool FirmwarePrinter::drawsBar() const
+{
+    // A card's bar is drawn only on a terminal; elsewhere its lines take its place.
+    return m_mode == Mode::Terminal || (m_mode == Mode::CardLines && outputIsTerminal());
+}
+
+bool FirmwarePrinter::holdsLines() const
+{
+    return m_mode == Mode::Lines || m_mode == Mode::CardLines || (m_mode == Mode::Terminal && !m_cursorControls);
+}
 
 void FirmwarePrinter::setImage(uint32_t imageSize, uint32_t pageSize)
 {
@@ -41,10 +57,11 @@ void FirmwarePrinter::log(const wxString& line)
 {
     flushPending();
     m_lines.push_back(line);
-    if (m_mode == Mode::Terminal) {
+    if (m_cursorControls) {
         clearBar();
         printText(visibleText(line) + "\n");
     }
+    showState(line);
 }
 
 void FirmwarePrinter::replaceLog(const wxString& line)
@@ -54,10 +71,17 @@ void FirmwarePrinter::replaceLog(const wxString& line)
         return;
     }
     m_lines.back() = line;
-    if (m_mode == Mode::Terminal) {
+    if (m_cursorControls) {
         clearBar();
         printText(kClearLineAbove + visibleText(line) + "\n");
     }
+    showState(line);
+}
+
+void FirmwarePrinter::showState(const wxString& line)
+{
+    if (m_programming && m_mode == Mode::CardLines && outputIsTerminal())
+        drawLine("  " + line);
 }
 
 void FirmwarePrinter::portStatus(const wxString& text)
@@ -75,22 +99,44 @@ void FirmwarePrinter::setValue(int value)
     m_value = value;
     if (!m_programming || value <= 0)
         return;
-    // A card's bar is drawn only on a terminal; elsewhere its lines take its place.
-    if (m_mode == Mode::Terminal || (m_mode == Mode::CardLines && outputIsTerminal()))
+    if (drawsBar())
         drawBar();
     else if (m_mode == Mode::Lines || m_mode == Mode::CardLines)
         pacedLine();
 }
 
-void FirmwarePrinter::pacedLine()
+void FirmwarePrinter::waitingForBlock(int block, uint32_t waitedMs)
+{
+    if (!m_programming)
+        return;
+    // A card that hung does not get to keep a bar whose rate and time left look alive.
+    const wxString waiting =
+        wxString::Format(_("waiting for the card to acknowledge block %d, %u s"), block, unsigned(waitedMs / 1000));
+    if (drawsBar())
+        drawLine("  " + waiting);
+    else if ((m_mode == Mode::Lines || m_mode == Mode::CardLines) &&
+             m_pacing.due(percentDone(), std::chrono::steady_clock::now()))
+        printProgressLine(waiting);
+}
+
+int FirmwarePrinter::percentDone() const
 {
     const uint64_t done = std::min<uint64_t>(uint64_t(m_value) * m_pageSize, m_imageSize);
-    const int percent = m_imageSize ? static_cast<int>(done * 100 / m_imageSize) : 100;
+    return m_imageSize ? static_cast<int>(done * 100 / m_imageSize) : 100;
+}
+
+void FirmwarePrinter::pacedLine()
+{
+    const int percent = percentDone();
     const auto now = std::chrono::steady_clock::now();
     if (!m_pacing.due(percent, now))
         return;
-    const wxString line = wxString::Format(_("Programming: %d %%, %s elapsed"), percent,
-                                           duration(static_cast<double>(m_pacing.elapsedSeconds(now))));
+    printProgressLine(wxString::Format(_("Programming: %d %%, %s elapsed"), percent,
+                                       duration(static_cast<double>(m_pacing.elapsedSeconds(now)))));
+}
+
+void FirmwarePrinter::printProgressLine(const wxString& line)
+{
     // A card's lines carry its port already.
     printText((m_mode == Mode::CardLines ? line : m_port + ": " + line) + "\n");
 }
@@ -98,7 +144,6 @@ void FirmwarePrinter::pacedLine()
 void FirmwarePrinter::drawBar()
 {
     const uint64_t done = std::min<uint64_t>(uint64_t(m_value) * m_pageSize, m_imageSize);
-    const int filled = m_imageSize ? static_cast<int>(done * kBarWidth / m_imageSize) : kBarWidth;
     // The rate is measured from the first acknowledged block: before it lie the erase and
     // the bootloader's start, which say nothing about the line.
     const auto now = std::chrono::steady_clock::now();
@@ -108,33 +153,47 @@ void FirmwarePrinter::drawBar()
     }
     const double seconds = std::chrono::duration<double>(now - m_firstBlockAt).count();
     const double rate = seconds > 0 ? static_cast<double>(done - m_firstBlockBytes) / seconds : 0;
-    wxString bar = "  [" + wxString('#', static_cast<size_t>(filled)) +
-                   wxString('.', static_cast<size_t>(kBarWidth - filled)) + "]  ";
-    bar += wxString::Format(_("%llu/%u bytes"), static_cast<unsigned long long>(done), m_imageSize);
+    wxString figures;
     if (rate > 0) {
-        bar += "  " + wxString::Format(_("%.1f KiB/s"), rate / 1024);
-        bar += "  " + wxString::Format(_("%s left"), duration(static_cast<double>(m_imageSize - done) / rate));
+        figures += "  " + wxString::Format(_("%.1f KiB/s"), rate / 1024);
+        figures += "  " + wxString::Format(_("%s left"), duration(static_cast<double>(m_imageSize - done) / rate));
     }
+    size_t columns = usableColumns(outputColumns());
+    // A card's line starts with its port ("COM10:").
+    if (const CardOutput* card = currentCardOutput(); card && m_mode == Mode::CardLines)
+        columns -= std::min(columns, card->port().length() + 1);
+    drawLine(progressBarLine(done, m_imageSize, figures, columns));
+}
+
+void FirmwarePrinter::drawLine(const wxString& text)
+{
     if (m_mode == Mode::CardLines) {
         if (CardOutput* card = currentCardOutput())
-            card->progress(bar);
+            card->progress(text);
         return;
     }
-    printText(kClearLine + bar);
+    const size_t columns = usableColumns(outputColumns());
+    const wxString line = fitToColumns(text, columns);
+    // Without cursor controls the carriage return alone goes back: spaces cover what a
+    // longer line before left behind.
+    printText(m_cursorControls ? kClearLine + line : "\r" + line + wxString(' ', columns - line.length()));
     m_barShown = true;
 }
 
 void FirmwarePrinter::clearBar()
 {
-    if (m_barShown)
-        printText(kClearLine);
+    if (!m_barShown)
+        return;
+    printText(m_cursorControls ? wxString(kClearLine) : "\r" + wxString(' ', usableColumns(outputColumns())) + "\r");
     m_barShown = false;
 }
 
 void FirmwarePrinter::flushPending()
 {
-    if (m_mode != Mode::Lines && m_mode != Mode::CardLines)
+    if (!holdsLines())
         return;
+    if (m_printed < m_lines.size())
+        clearBar();
     for (; m_printed < m_lines.size(); ++m_printed)
         printText(visibleText(m_lines[m_printed]) + "\n");
 }

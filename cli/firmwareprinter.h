@@ -2,9 +2,14 @@
 // Shows what loading a firmware file or updating the card reports, on standard output.
 // The lines are the window's log list, line for line. On a terminal each line appears at
 // once, a step's result rewrites its line, and a progress bar with bytes, rate and time
-// left follows the programming; elsewhere (a pipe, a log file) each line is printed once
-// it is final, and the programming adds a line of progress now and then (progresspacing.h):
-// "COM3: Programming: 40 %, 0:12 elapsed". With JSON output nothing is printed: the caller writes the lines at the end.
+// left follows the programming, cut to the terminal's width; while the card keeps a block
+// unacknowledged the bar gives way to what it waits for ("waiting for the card to
+// acknowledge block 4, 6 s"). A Windows console without cursor controls redraws the bar
+// with a carriage return alone and gets each line once it is final. Elsewhere (a pipe, a
+// log file) each line is printed once it is final, and the programming adds a line of
+// progress now and then (progresspacing.h): "COM3: Programming: 40 %, 0:12 elapsed", or
+// the wait for an acknowledgement. With JSON output nothing is printed: the caller writes
+// the lines at the end.
 
 #include "cli/progresspacing.h"
 #include "firmware/firmwareobserver.h"
@@ -26,7 +31,7 @@ public:
         Silent,
     };
 
-    explicit FirmwarePrinter(Mode mode) : m_mode(mode) {}
+    explicit FirmwarePrinter(Mode mode);
 
     // The image the progress bar counts in bytes: each step of the gauge is one page.
     void setImage(uint32_t imageSize, uint32_t pageSize);
@@ -52,15 +57,30 @@ public:
     int value() const override { return m_value; }
     void setValue(int value) override;
     void setRange(int range) override { m_range = range; }
+    void waitingForBlock(int block, uint32_t waitedMs) override;
 
 private:
+    // Whether the progress is a line redrawn in place, and whether the log's lines wait
+    // until they are final.
+    bool drawsBar() const;
+    bool holdsLines() const;
     void clearBar();
     void drawBar();
+    // Redraws the progress line with the text: the card's line among several cards, or
+    // the one line below the log.
+    void drawLine(const wxString& text);
+    // A card's line among several shows what the card is doing once the bar has started.
+    void showState(const wxString& line);
     // Without a bar to redraw: a line of progress when one is due.
     void pacedLine();
+    // A line of its own, after the port where the output does not name it already.
+    void printProgressLine(const wxString& line);
+    int percentDone() const;
     void flushPending();
 
     Mode m_mode;
+    // The terminal takes cursor controls: lines appear at once and rewrite each other.
+    bool m_cursorControls;
     std::vector<wxString> m_lines;
     size_t m_printed = 0; // lines printed in Lines mode
     wxString m_status;

@@ -16,8 +16,13 @@ std::vector<PortNote> unansweredPorts(const std::vector<PortWithoutBootloader>& 
         note.number = scanned.number;
         note.port = wxString::Format("COM%d", int(scanned.number));
         note.device = names.devicePath(scanned.number);
-        if (scanned.opened && scanned.id.empty()) {
+        if (scanned.opened && scanned.id.empty() && scanned.received == 0) {
             note.reason = _("no card answered");
+        } else if (scanned.opened && scanned.id.empty()) {
+            const auto count = static_cast<unsigned>(scanned.received);
+            note.reason = wxString::Format(wxPLURAL("something answered that is not a card (%u byte)",
+                                                    "something answered that is not a card (%u bytes)", count),
+                                           count);
         } else if (scanned.opened) {
             note.reason = wxString::Format(_("no bootloader answered; the port answered \"%s\""),
                                            visibleBytes(scanned.id));

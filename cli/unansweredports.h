@@ -16,7 +16,7 @@ struct PortNote
     uint8_t number = 0;
     wxString port;   // "COM6"
     wxString device; // the device it maps to
-    wxString reason; // "no card answered", "held by another process: ..."
+    wxString reason; // "no card answered", "something answered that is not a card (12 bytes)", ...
 };
 
 // The notes for the ports the scan passed over, in port order. A port that did not open is

@@ -18,6 +18,8 @@ constexpr uint32_t kAckTimeout = 10000;
 constexpr uint32_t kReplyTimeout = 1000;
 // How soon a wait for the bootloader notices an urgent stop.
 constexpr uint32_t kUrgentSlice = 100;
+// How often a long acknowledgement wait is told to whoever shows the progress.
+constexpr uint32_t kWaitReportEvery = 1000;
 // Sent in place of the byte after an odd-length tail: erased flash reads 0xFF, so the
 // padding leaves that byte as the erase left it.
 constexpr uint8_t kErasedFlash = 0xFF;
@@ -69,44 +71,66 @@ bool AVRBootloader::send(std::initializer_list<uint8_t> bytes)
 
 // A command leaves in one write: on an adapter that completes one transfer per USB frame,
 // a write per byte would cost a frame per byte.
+//
+// The acknowledgement is a bare carriage return, with no frame around it, so nothing tells
+// a reply from a byte that was already waiting: one stray CR (line noise, an ack that came
+// after its wait gave up) would make every later command take the ack of the one before,
+// and a block would go out before the bootloader had taken the previous one. What came
+// while nothing was awaited is thrown away first.
 bool AVRBootloader::sendAll(const uint8_t* bytes, size_t length)
 {
-    return channel && channel->writeBytes(bytes, static_cast<int32_t>(length));
+    if (!channel)
+        return false;
+    channel->discardPending();
+    return channel->writeBytes(bytes, static_cast<int32_t>(length));
 }
 
 // A request that could not be written (the adapter was unplugged, the line stalled past
 // the write time-out) cannot be acknowledged: waiting the full time for it would only
 // freeze the window for nothing.
-bool AVRBootloader::acknowledged(bool sent)
+bool AVRBootloader::acknowledged(bool sent, const Waiting& waiting)
 {
-    m_lastAnswer = answer(sent);
+    m_lastAnswer = answer(sent, waiting);
     return m_lastAnswer == AckAnswer::Acknowledged;
 }
 
-AckAnswer AVRBootloader::answer(bool sent)
+AckAnswer AVRBootloader::answer(bool sent, const Waiting& waiting)
 {
     uint8_t byte = 0;
-    if (reply(sent, byte, kAckTimeout))
+    if (sent && awaitByte(byte, kAckTimeout, waiting))
         return byte == kAck ? AckAnswer::Acknowledged : AckAnswer::Refused;
     // A device that went away wakes the wait at once: that is no silence of the bootloader.
     return !sent || channel->hungUp() ? AckAnswer::LineLost : AckAnswer::Silent;
 }
 
+// One wait up to the time-out, in slices: a tenth of a second while a stop may be asked
+// for, so that a second Ctrl-C does not sit out a ten-second wait for an acknowledgement
+// that may never come, and a second at the most when `waiting` is to hear of the wait.
+bool AVRBootloader::awaitByte(uint8_t& byte, uint32_t timeout, const Waiting& waiting)
+{
+    const Deadline deadline(timeout);
+    uint32_t nextReport = kWaitReportEvery;
+    for (;;) {
+        const uint32_t waited = timeout - deadline.remaining();
+        uint32_t slice = deadline.remaining();
+        if (m_cancel)
+            slice = std::min(slice, kUrgentSlice);
+        if (waiting)
+            slice = std::min(slice, nextReport > waited ? nextReport - waited : 0);
+        if (channel->readByte(byte, slice))
+            return true;
+        if (deadline.expired() || channel->hungUp() || urgentStopRequested(m_cancel))
+            return false;
+        if (waiting && timeout - deadline.remaining() >= nextReport) {
+            waiting(timeout - deadline.remaining());
+            nextReport += kWaitReportEvery;
+        }
+    }
+}
+
 bool AVRBootloader::reply(bool sent, uint8_t& byte, uint32_t timeout)
 {
-    if (!sent)
-        return false;
-    // A second Ctrl-C must not sit out a ten-second wait for an acknowledgement that may
-    // never come: the wait goes in slices that look at the request.
-    const Deadline deadline(timeout);
-    uint8_t received = 0;
-    do {
-        if (channel->readByte(received, std::min(deadline.remaining(), kUrgentSlice))) {
-            byte = received;
-            return true;
-        }
-    } while (!deadline.expired() && !urgentStopRequested(m_cancel) && !channel->hungUp());
-    return false;
+    return sent && awaitByte(byte, timeout, {});
 }
 
 bool AVRBootloader::command(std::initializer_list<uint8_t> bytes, const char* failure)
@@ -249,7 +273,11 @@ bool AVRBootloader::writeBlocks(uint8_t letter, const uint8_t* data, int32_t len
         // The device takes whole words: an odd tail goes out with one erased byte after it.
         const int32_t count = left < pageSize ? (left + 1) & ~1 : pageSize;
         const std::vector<uint8_t> block = blockBytes(letter, data + position, left, count);
-        if (!acknowledged(sendAll(block.data(), block.size()))) {
+        const auto waiting = [gauge, number](uint32_t waitedMs) {
+            if (gauge)
+                gauge->waitingForBlock(number, waitedMs);
+        };
+        if (!acknowledged(sendAll(block.data(), block.size()), waiting)) {
             m_blockFailure = {number, position, m_lastAnswer};
             report(wxTRANSLATE("Writing Flash page failed!"));
             return false;

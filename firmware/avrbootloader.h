@@ -12,6 +12,7 @@
 #include "firmware/avrprogrammer.h"
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 
 class CancelFlag;
@@ -87,11 +88,15 @@ public:
     size_t signatureBytesRead() const { return m_signatureBytes; }
 
 private:
+    // Told, about once a second, how long an acknowledgement has been awaited.
+    using Waiting = std::function<void(uint32_t waitedMs)>;
+
     // The exchange shapes: bytes out, then either one acknowledgement or reply bytes.
     bool send(std::initializer_list<uint8_t> bytes);
     bool sendAll(const uint8_t* bytes, size_t length);
-    bool acknowledged(bool sent);
-    AckAnswer answer(bool sent);
+    bool acknowledged(bool sent, const Waiting& waiting = {});
+    AckAnswer answer(bool sent, const Waiting& waiting);
+    bool awaitByte(uint8_t& byte, uint32_t timeout, const Waiting& waiting);
     // Bytes out and an acknowledgement; a missing one gives the error report, if any.
     bool command(std::initializer_list<uint8_t> bytes, const char* failure);
     bool reply(bool sent, uint8_t& byte, uint32_t timeout);

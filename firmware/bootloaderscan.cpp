@@ -36,13 +36,15 @@ void BootloaderScan::probe(Probe& probe, uint8_t number)
 {
     SerialPort& port = *probe.port;
     const bool opened = port.openPort(number, kBootloaderBaud, 8, 0, 0, 0);
-    const std::string id = opened ? getCardId(&port) : std::string();
+    size_t received = 0;
+    const std::string id = opened ? getCardId(&port, &received) : std::string();
     bool dismissed = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         probe.done = true;
         probe.opened = opened;
         probe.id = id;
+        probe.received = received;
         dismissed = probe.dismissed;
     }
     m_answered.notify_all();
@@ -83,6 +85,12 @@ std::string BootloaderScan::answer(uint8_t number)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return probeOf(number).id;
+}
+
+size_t BootloaderScan::bytesReceived(uint8_t number)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return probeOf(number).received;
 }
 
 bool BootloaderScan::answersAs(uint8_t number, const std::string& id)

@@ -53,6 +53,9 @@ public:
     // nothing).
     bool opened(uint8_t number);
     std::string answer(uint8_t number);
+    // How many bytes came in answer, a frame or noise (counted up to a little past the
+    // longest identification).
+    size_t bytesReceived(uint8_t number);
 
 private:
     struct Probe
@@ -63,6 +66,7 @@ private:
         bool opened = false;
         bool dismissed = false;
         std::string id;
+        size_t received = 0;
     };
 
     void probe(Probe& probe, uint8_t number);

@@ -1,6 +1,7 @@
 #include "firmware/updatesequence.h"
 
 #include "card/cancellation.h"
+#include "card/replybyte.h"
 #include "firmware/avrbootloader.h"
 #include "firmware/bootloaderscan.h"
 #include "firmware/firmwareheader.h"
@@ -33,13 +34,6 @@ wxString hexText(const uint8_t* bytes, size_t count)
     for (size_t i = 0; i < count; ++i)
         text << (i ? " " : "") << wxString::Format("%02X", unsigned(bytes[i]));
     return text;
-}
-
-// A reply byte as a technician reads it in a wire trace: the character when it is one.
-wxString replyByteText(uint8_t byte)
-{
-    return byte >= 0x20 && byte < 0x7F ? wxString::Format("'%c'", wxUniChar(byte))
-                                       : wxString::Format("0x%02X", unsigned(byte));
 }
 
 void reportInterrupted(FirmwareObserver& observer)
@@ -405,7 +399,7 @@ std::vector<FoundBootloader> findBootloaders(const PortFactory& makePort, PortRa
         if (std::unique_ptr<SerialPort> port = scan.takeIfAnswers(number, kBootloaderId))
             found.push_back({number, kBootloaderId, std::move(port)});
         else if (others)
-            others->push_back({number, scan.opened(number), scan.answer(number)});
+            others->push_back({number, scan.opened(number), scan.answer(number), scan.bytesReceived(number)});
     }
     return found;
 }

@@ -54,6 +54,7 @@ struct PortWithoutBootloader
     uint8_t number = 0;
     bool opened = false; // false: the port could not be opened
     std::string id;      // what answered instead; empty for nothing
+    size_t received = 0; // bytes that came, a frame or noise: with no id, what was no card
 };
 
 // Every port of the range where the bootloader answers, in increasing order, found by one

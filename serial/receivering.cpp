@@ -43,6 +43,18 @@ bool ReceiveRing::take(uint8_t& byte)
     return true;
 }
 
+std::vector<uint8_t> ReceiveRing::takeAll()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::vector<uint8_t> pending;
+    pending.reserve(rxCount);
+    for (; rxCount > 0; --rxCount) {
+        pending.push_back(rxBuffer[rxReadIndex]);
+        rxReadIndex = (rxReadIndex + 1) % size;
+    }
+    return pending;
+}
+
 bool ReceiveRing::hasData() const
 {
     std::lock_guard<std::mutex> hold(m_lock);

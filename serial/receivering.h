@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 class ReceiveRing
 {
@@ -30,6 +31,9 @@ public:
 
     // Reader side.
     bool take(uint8_t& byte);
+    // Everything pending, in the order it arrived; the ring is empty afterwards, but its
+    // generation stays, so a read the watcher is storing now is kept.
+    std::vector<uint8_t> takeAll();
     bool hasData() const;
     // Blocks until a byte is pending, the time-out has passed or the device has hung up;
     // looks once even with 0. True when a byte is pending.

@@ -25,6 +25,7 @@
 #include "serial/receivering.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 class SerialTrace;
@@ -63,6 +64,12 @@ public:
     virtual bool writeFrame(const uint8_t* data, int32_t length) = 0;
     // Empties the ring and discards what the driver holds in both directions.
     virtual bool purge() = 0;
+    // Throws away what the ring holds, and only that: the driver's output queue may still
+    // hold a command on its way out. For a protocol whose replies carry no frame, before
+    // each request: a byte that came while no reply was awaited (line noise, an answer
+    // that came too late) would otherwise be taken for the next reply. The trace notes
+    // what was thrown away. Answers the number of bytes.
+    size_t discardPending();
     // Ends the watcher and releases the device; the ring keeps its contents. On a closed
     // port nothing is done and the answer is true.
     virtual bool closePort() = 0;

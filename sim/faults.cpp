@@ -21,6 +21,7 @@ const KindName kKinds[] = {
     {"nak", FaultKind::Reply, "nak=T               answered by NAK 0x15 instead (field writes)"},
     {"reply", FaultKind::Reply, "reply=T:HEX         answered by these bytes instead, e.g. reply=x:3F, reply=s:1E97"},
     {"noise", FaultKind::Noise, "noise[=T][:HEX]     these bytes (default 41 55 AA) before the reply"},
+    {"trail", FaultKind::Trail, "trail[=T][:HEX]     these bytes (default 0D, a stray CR) right after the reply"},
     {"no-etx", FaultKind::NoEtx, "no-etx[=T]          a frame reply without its ETX"},
     {"id-extra", FaultKind::IdExtra, "id-extra[:TEXT]     the identification with extra characters (default X)"},
     {"delay", FaultKind::Delay, "delay[=T]:MS        the reply MS milliseconds late; the card is busy meanwhile"},
@@ -89,6 +90,16 @@ bool parseArgument(const std::string& name, bool given, const std::string& argum
         }
         if (!parseHexBytes(argument, f.bytes)) {
             error = "noise bytes must be hex: noise=MDL:4142";
+            return false;
+        }
+        return true;
+    case FaultKind::Trail:
+        if (!given) {
+            f.bytes = {0x0D};
+            return true;
+        }
+        if (!parseHexBytes(argument, f.bytes)) {
+            error = "trail bytes must be hex: trail=A:0D";
             return false;
         }
         return true;
@@ -194,6 +205,7 @@ Bytes Verdict::shape(Bytes reply, bool isFrame) const
             reply.pop_back();
     }
     reply.insert(reply.begin(), noise.begin(), noise.end());
+    reply.insert(reply.end(), trail.begin(), trail.end());
     return reply;
 }
 
@@ -227,6 +239,7 @@ Verdict FaultSet::judge(const std::string& key)
                 v.replacement = f.bytes;
             break;
         case FaultKind::Noise: v.noise.insert(v.noise.end(), f.bytes.begin(), f.bytes.end()); break;
+        case FaultKind::Trail: v.trail.insert(v.trail.end(), f.bytes.begin(), f.bytes.end()); break;
         case FaultKind::NoEtx: v.dropEtx = true; break;
         case FaultKind::IdExtra: v.idExtra.insert(v.idExtra.end(), f.bytes.begin(), f.bytes.end()); break;
         case FaultKind::Delay: v.delayMs += f.delayMs; break;

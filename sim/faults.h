@@ -7,7 +7,7 @@
 //             "x" or "A"; left out, every request.
 //   @N,...    only the N-th requests this fault matches, counting from 1 since the faults
 //             were set; left out, every one.
-//   ARGUMENT  hex bytes for reply and noise, characters for id-extra, milliseconds for delay.
+//   ARGUMENT  hex bytes for reply, noise and trail, characters for id-extra, milliseconds for delay.
 // A fault that takes the reply away (no-reply, silent, nak, reply, stop-at, hangup) also
 // takes away the request's effect on the card; the others only change how the reply looks.
 #include "sim/protocol.h"
@@ -17,14 +17,14 @@
 
 namespace varnosim {
 
-enum class FaultKind { NoReply, Reply, Noise, NoEtx, IdExtra, Delay, StopAt, Hangup };
+enum class FaultKind { NoReply, Reply, Noise, Trail, NoEtx, IdExtra, Delay, StopAt, Hangup };
 
 struct Fault
 {
     FaultKind kind = FaultKind::NoReply;
     std::string target;
     std::vector<int> attempts;
-    Bytes bytes;               // Reply, Noise: the bytes; IdExtra: the extra characters
+    Bytes bytes;               // Reply, Noise, Trail: the bytes; IdExtra: the extra characters
     int delayMs = 0;
     std::string text;          // as written, for the trace
 };
@@ -40,6 +40,7 @@ struct Verdict
     bool silent = false;
     std::optional<Bytes> replacement;
     Bytes noise;
+    Bytes trail;
     bool dropEtx = false;
     Bytes idExtra;
     int delayMs = 0;

@@ -18,7 +18,7 @@
 #include <mutex>
 #include <unistd.h>
 
-// The bytes the program wrote to a port.
+// The bytes the program wrote to a port, and the port's notes.
 class SentBytes : public SerialTrace
 {
 public:
@@ -28,17 +28,27 @@ public:
         m_bytes.insert(m_bytes.end(), data, data + length);
     }
     void received(const uint8_t*, size_t) override {}
-    void note(const wxString&) override {}
+    void note(const wxString& what) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_notes.push_back(std::string(what.utf8_str()));
+    }
 
     std::vector<uint8_t> bytes() const
     {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_bytes;
     }
+    std::vector<std::string> notes() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_notes;
+    }
 
 private:
     mutable std::mutex m_lock;
     std::vector<uint8_t> m_bytes;
+    std::vector<std::string> m_notes;
 };
 
 // A firmware file the simulated card accepts: its signature and page size, a 4 KiB image

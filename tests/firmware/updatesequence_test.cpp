@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -320,6 +321,26 @@ TEST_F(UpdateTest, AHangUpWhileProgrammingEndsTheRunAsFailed)
     EXPECT_EQ(reports.at(wxLOG_Error), (Lines{"Writing Flash page failed!", "Device firmware update FAILED!"}));
     EXPECT_EQ(str(observer.facts.problem), "Block 3 of 16 (flash address 0x00200) was not acknowledged: the line was "
                                            "lost (the card or its adapter hung up); boot version 1.0.2");
+}
+
+TEST_F(UpdateTest, StrayCarriageReturnsBetweenCommandsAreThrownAwayAndTraced)
+{
+    // Each CR arrives right behind an acknowledgement, while nothing more is awaited: taken
+    // for the next command's ack, it would put every later answer one step late.
+    varnosim::Simulator& card = ports.addCard(3);
+    card.setFaults(std::vector<std::string>{"trail=V", "trail=A@3", "trail=A@16:0D0D", "trail=X"});
+    ASSERT_EQ(update(), UpdateOutcome::Updated);
+    EXPECT_TRUE(observer.facts.verified);
+    EXPECT_EQ(observer.gaugeValue, 16);
+    const varnosim::CardState state = card.state();
+    EXPECT_EQ(std::vector<uint8_t>(state.flash.begin(), state.flash.begin() + 4096), image());
+    EXPECT_EQ(state.finishResult, '0');
+    const std::vector<std::string> notes = sentTo[3].notes();
+    const auto discards = std::count_if(notes.begin(), notes.end(), [](const std::string& note) {
+        return note.rfind("discard ", 0) == 0;
+    });
+    EXPECT_EQ(discards, 4) << "after 'V', block 3, block 16 and 'X'";
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "discard 2 unasked bytes: 0D 0D  <CR><CR>"), notes.end());
 }
 
 namespace {

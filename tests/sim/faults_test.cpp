@@ -68,6 +68,7 @@ const FaultCase kCases[] = {
     {"signature mismatch", {"reply=s:1E9706"}, 38400, {{"s", "\x1E\x97\x06"}}},
     {"short version", {"reply=V:3130"}, 38400, {{"V", "10"}}},
     {"'?' to the erase", {"reply=E:3F"}, 38400, {{"E", "?"}}},
+    {"stray CR after an acknowledgement", {"trail=a"}, 38400, {{std::string("a\x00\x00", 3), "\r\r"}}},
     {"no ack to a chosen block",
      {"no-reply=A@2"},
      38400,
@@ -194,7 +195,7 @@ TEST(FaultSpec, MistakesAreRefusedWithAReason)
         EXPECT_NE(error.find(spec), std::string::npos) << spec << ": " << error;
     }
     const char* good[] = {"silent", "nak=OF0W@1,2", "reply=s:1E 97", "noise", "no-etx=GETID", "id-extra:XY",
-                          "delay=OF1R:600", "stop-at=OF5", "hangup=A@5", "no-reply=x", "no-reply=OF"};
+                          "delay=OF1R:600", "trail=A@3:0D", "stop-at=OF5", "hangup=A@5", "no-reply=x", "no-reply=OF"};
     for (const char* spec : good) {
         varnosim::Fault f;
         std::string error;
