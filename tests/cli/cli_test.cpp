@@ -183,3 +183,21 @@ TEST_F(CliTest, AProgramInAFolderItsUserCannotWriteKeepsItsSettingsInTheUsersFol
 }
 
 } // namespace
+
+namespace {
+
+// A settings file that filled up with one broken line: one line on standard error for it,
+// with the count, not one per line; the command still runs.
+TEST_F(CliTest, ASettingsFileOfBrokenLinesIsOneLineOfErrors)
+{
+    std::string broken;
+    for (int line = 0; line < 520000; ++line)
+        broken += "x\n";
+    wxFFile(peer.folder() + "/varnocfg.ini", "wb").Write(broken.data(), broken.size());
+    const CliRun result = run({"ports"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "varnocfg-cli: file '" + peer.folder() + "/varnocfg.ini', line 1: '=' expected. "
+                          "The same fault is on 519999 more lines.\n");
+}
+
+} // namespace
