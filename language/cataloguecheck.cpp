@@ -91,5 +91,12 @@ bool catalogueIsSound(const unsigned char* data, size_t size, wxString& problem)
             return false;
         }
     }
+    // The first text is the catalogue's header (the empty original), which tells the
+    // library how to choose plural forms; without it the library has no rule, and the first
+    // plural text it looks up crashes it.
+    if (bytes.word(originals) != 0) {
+        problem = _("it does not begin with a catalogue's header");
+        return false;
+    }
     return true;
 }

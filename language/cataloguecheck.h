@@ -5,7 +5,8 @@
 // or any other damage, makes it read past the end of its data (the program crashes at every
 // start, --help included) or count strings without end. So its header is checked against the
 // file's size first: the magic number (either byte order), the format's revision, the tables
-// and every string of them inside the file, each string ending in its NUL.
+// and every string of them inside the file, each string ending in its NUL, and the
+// catalogue's own header as its first text.
 
 #include <wx/string.h>
 
