@@ -116,7 +116,8 @@ TEST(CatalogueCheck, AHeaderThatDoesNotFitTheFileIsRefused)
         {"a length that wraps round", [](Catalogue& c) { c.put(28 + 8, 0xFFFFFFF0); }, "its texts reach beyond its end"},
         {"a string without its NUL", [](Catalogue& c) { c.bytes.back() = 'x'; }, "its texts reach beyond its end"},
         // The library would then have no plural rule, and crash at the first plural text.
-        {"no header first", [](Catalogue& c) { c.put(28, 1); }, "it does not begin with a catalogue's header"},
+        {"no header first", [](Catalogue& c) { c.bytes.replace(28, 8, c.bytes, 36, 8); },
+         "it does not begin with a catalogue's header"},
         {"cut after the header", [](Catalogue& c) { c.bytes.resize(29); }, "its tables reach beyond its end"},
         {"only the header", [](Catalogue& c) { c.bytes.resize(28); }, "shorter than a catalogue's header"},
     };
