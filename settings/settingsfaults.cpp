@@ -6,8 +6,8 @@
 #include <wx/thread.h>
 
 #include <cstring>
+#include <map>
 #include <mutex>
-#include <set>
 #include <vector>
 
 class SettingsFaultReport::Gathering : public wxLog
@@ -47,17 +47,22 @@ private:
 
 namespace {
 
-// The files reported in this run, each as path, size and time of change.
+// Whether the file is as it was when it was last reported in this run: the same size and
+// time of change.
 bool reportedBefore(const wxString& settingsPath)
 {
     static std::mutex guard;
-    static std::set<wxString> reported;
+    static std::map<wxString, wxString> reported; // each file's state when it was reported
     const wxFileName file(settingsPath);
-    wxString state = settingsPath + "|" + file.GetSize().ToString();
+    wxString state = file.GetSize().ToString();
     if (file.FileExists())
         state << "|" << file.GetModificationTime().GetValue().ToString();
     const std::lock_guard<std::mutex> lock(guard);
-    return !reported.insert(state).second;
+    wxString& last = reported[settingsPath];
+    if (last == state)
+        return true;
+    last = state;
+    return false;
 }
 
 } // namespace
