@@ -96,7 +96,10 @@ SettingsFaultReport::~SettingsFaultReport()
                     << wxString::Format(wxPLURAL("The same fault is on %zu more line.",
                                                  "The same fault is on %zu more lines.", kind.count - 1),
                                         kind.count - 1);
-        wxLog::OnLog(kind.level, message, kind.info);
+        // The place only: the message already ends with the system's error, which the
+        // library would add once more from the original record.
+        wxLog::OnLog(kind.level, message,
+                     wxLogRecordInfo(kind.info.filename, kind.info.line, kind.info.func, kind.info.component));
     }
     delete m_gathering;
 }

@@ -185,6 +185,34 @@ TEST(SettingsFile, EachKindOfFaultIsSaidOnceWithACount)
     EXPECT_EQ(log.records[2].second, log.records[0].second);
 }
 
+// A system error the library adds to a report is said once, not again when the report is
+// passed on. Checked as an ordinary user: root may read any file.
+TEST(SettingsFile, AFileThatCannotBeReadSaysItsSystemErrorOnce)
+{
+    TempDir dir;
+    chmod(dir.path().fn_str(), 0777);
+    const wxString unreadable = dir.file("varnocfg.ini");
+    wxFFile(unreadable, "w").Write("[Workshop]\nName=kept\n");
+    chmod(unreadable.fn_str(), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        Records log;
+        wxLog::SetActiveTarget(&log);
+        open(unreadable);
+        wxLog::SetActiveTarget(nullptr);
+        const bool once = !log.records.empty() && log.records[0].second.Contains("(error 13: Permission denied)")
+                          && !log.records[0].second.Contains("denied) (error");
+        _exit(once ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 2) << "could not become an ordinary user";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // Checked as an ordinary user: root may write any file.
 TEST(SettingsFile, AReadOnlyFileCountsAsNotWritableThoughItsFolderIs)
 {
