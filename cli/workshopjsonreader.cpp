@@ -3,6 +3,7 @@
 
 #include "cli/fieldassignment.h"
 #include "cli/json.h"
+#include "cli/workshopjsontext.h"
 
 #include <wx/intl.h>
 
@@ -10,8 +11,6 @@
 #include <set>
 
 namespace {
-
-constexpr const char* kSpace = " \t\r\n";
 
 wxString notUtf8()
 {
@@ -69,7 +68,7 @@ public:
         m_place = Place::commaOrEnd;
         if (m_depth-- == 2)
             return !m_seen[1].empty() || fail(m_at, _("\"fields\" names no field: there is nothing to write"));
-        const size_t more = m_text.find_first_not_of(kSpace, m_at);
+        const size_t more = m_text.find_first_not_of(kJsonSpace, m_at);
         if (more != std::string::npos)
             return fail(more, _("more text after the end of the object"));
         return m_seen[0].count("fields") || fail(m_text.size(), _("the object has no member \"fields\""));
@@ -91,20 +90,20 @@ public:
         const size_t at = skipSpace(m_at);
         switch (m_place) {
         case Place::object:
-            return fail(at, expected('{'));
+            return failExpecting(at, expected('{'));
         case Place::memberOrEnd:
             return stringAt(at, stop - 1);
         case Place::colon:
             if (charAt(at) != ':')
-                return fail(at, expected(':'));
+                return failExpecting(at, expected(':'));
             if (!memberAccepted())
                 return false;
             if (takesObject())
-                return fail(skipSpace(at + 1), expected('{'));
+                return failExpecting(skipSpace(at + 1), expected('{'));
             return stringAt(skipSpace(at + 1), stop - 1);
         case Place::commaOrEnd:
             if (charAt(at) != ',')
-                return fail(at, expected('}'));
+                return failExpecting(at, expected('}'));
             return stringAt(skipSpace(at + 1), stop - 1);
         }
         return false;
@@ -137,7 +136,7 @@ private:
     {
         const size_t afterColon = m_text.find(':', m_at) + 1;
         if (!m_seen[m_depth - 1].insert(m_key).second)
-            return fail(afterColon, wxString::Format(_("\"%s\" appears twice"), wxString::FromUTF8(m_key)));
+            return fail(afterColon, appearsTwiceMessage(m_key));
         if (m_depth == 1 && m_key != "fields" && m_key != "model" && m_key != "serial")
             return unknownMember(afterColon);
         return true;
@@ -163,7 +162,7 @@ private:
     bool stringAt(size_t at, size_t stop)
     {
         if (charAt(at) != '"')
-            return fail(at, _("expected a string"));
+            return failExpecting(at, _("expected a string"));
         const size_t escape = escapeHolding(at, stop);
         if (stop >= m_text.size() && (escape == std::string::npos || stop == escape + 1))
             return fail(m_text.size(), _("the text ends inside a string"));
@@ -206,38 +205,28 @@ private:
                && std::string("89abAB").find(second) != std::string::npos;
     }
 
-    // The end of the string token that begins at `at`, which the library has read whole.
-    size_t stringEnd(size_t at) const
-    {
-        size_t i = at + 1;
-        while (m_text[i] != '"')
-            i += m_text[i] == '\\' ? 2 : 1;
-        return i + 1;
-    }
+    size_t stringEnd(size_t at) const { return jsonStringEnd(m_text, at); }
 
-    size_t tokenStart() const { return m_text.find_first_not_of(" \t\r\n:,", m_at); }
+    size_t tokenStart() const { return nextJsonToken(m_text, m_at); }
 
-    size_t skipSpace(size_t from) const { return std::min(m_text.find_first_not_of(kSpace, from), m_text.size()); }
+    size_t skipSpace(size_t from) const { return std::min(m_text.find_first_not_of(kJsonSpace, from), m_text.size()); }
 
     char charAt(size_t at) const { return at < m_text.size() ? m_text[at] : 0; }
 
     static wxString expected(char c) { return wxString::Format(_("expected \"%c\""), c); }
 
-    // The message with where it went wrong, counted as an editor counts.
+    // The message with where it went wrong.
     bool fail(size_t at, const wxString& message)
     {
-        size_t line = 1;
-        size_t column = 1;
-        for (size_t i = 0; i < at && i < m_text.size(); ++i) {
-            if (m_text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80) {
-                ++column;
-            }
-        }
-        m_error = wxString::Format(_("line %zu, column %zu: %s"), line, column, message);
+        m_error = placedMessage(m_text, at, message);
         return false;
+    }
+
+    // What the library looked for at `at` is missing; at the end of the text, all that
+    // follows is.
+    bool failExpecting(size_t at, const wxString& message)
+    {
+        return fail(at, at < m_text.size() ? message : cutShortMessage());
     }
 
     const std::string& m_text;
@@ -258,7 +247,7 @@ bool readWorkshopJson(const std::string& utf8, WorkshopValues& values, wxString&
         error = notUtf8();
         return false;
     }
-    if (utf8.find_first_not_of(kSpace) == std::string::npos) {
+    if (utf8.find_first_not_of(kJsonSpace) == std::string::npos) {
         error = _("empty: no card's data in it");
         return false;
     }
@@ -266,7 +255,7 @@ bool readWorkshopJson(const std::string& utf8, WorkshopValues& values, wxString&
     WorkshopValues read = values;
     Reader reader(utf8, read);
     if (!Json::sax_parse(utf8, &reader)) {
-        error = reader.error() + "\n" + _("Expected the JSON that \"varnocfg-cli read --json\" prints.");
+        error = reader.error() + "\n" + expectedJsonHint();
         return false;
     }
     values = read;

@@ -1,5 +1,6 @@
 #include "language/languagemanager.h"
 
+#include "language/checkedcatalogues.h"
 #include "language/languagecodes.h"
 #include "settings/installation.h"
 #include "settings/settingsfile.h"
@@ -69,9 +70,12 @@ void LanguageManager::applyLanguage(int language)
         // for the language all the same: only number and date formats stay as they were,
         // and the program shows none. The warning would otherwise greet every start.
         wxLogNull noWarning;
-        m_locale->Init(language, wxLOCALE_LOAD_DEFAULT);
+        // Not the library's default catalogue yet: its own loader would read it unchecked.
+        m_locale->Init(language, wxLOCALE_DONT_LOAD_DEFAULT);
     }
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(m_catalogueFolder);
+    if (wxTranslations* translations = wxTranslations::Get())
+        translations->SetLoader(new CheckedCatalogueLoader(m_catalogueFolder));
 
     if (language == wxLANGUAGE_ENGLISH)
         return;

@@ -1,12 +1,13 @@
 #include "settings/settingsfile.h"
 
+#include "settings/settingsfaults.h"
+
 #include <wx/convauto.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/sstream.h>
-
 
 namespace {
 
@@ -46,6 +47,7 @@ wxFileConfig* openSettingsFile(const wxString& settingsPath)
         return new wxFileConfig(nothing, wxConvAuto());
     }
     makeFolderOf(settingsPath);
+    const SettingsFaultReport faults(settingsPath);
     return new wxFileConfig(appName, wxEmptyString, settingsPath, wxEmptyString,
                             wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
 }

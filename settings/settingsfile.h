@@ -16,7 +16,8 @@ constexpr size_t maximumSettingsFileSize = 1024 * 1024;
 // Environment-variable references in text values are expanded on reading (the
 // library's default, kept on purpose: templates may name $HOME and the like). A file
 // above maximumSettingsFileSize is neither read nor written: the object holds the
-// defaults only, and a warning says so once.
+// defaults only, and a warning says so once. The library's reports of lines it cannot read
+// are said once for each kind of fault, with a count (settingsfaults.h).
 wxFileConfig* openSettingsFile(const wxString& settingsPath);
 
 // Whether this user may write the settings file (or create it in its folder); an

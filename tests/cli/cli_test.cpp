@@ -183,3 +183,40 @@ TEST_F(CliTest, AProgramInAFolderItsUserCannotWriteKeepsItsSettingsInTheUsersFol
 }
 
 } // namespace
+
+namespace {
+
+// A settings file that filled up with one broken line: one line on standard error for it,
+// with the count, not one per line; the command still runs.
+TEST_F(CliTest, ASettingsFileOfBrokenLinesIsOneLineOfErrors)
+{
+    std::string broken;
+    for (int line = 0; line < 520000; ++line)
+        broken += "x\n";
+    wxFFile(peer.folder() + "/varnocfg.ini", "wb").Write(broken.data(), broken.size());
+    const CliRun result = run({"ports"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "varnocfg-cli: file '" + peer.folder() + "/varnocfg.ini', line 1: '=' expected. "
+                          "The same fault is on 519999 more lines.\n");
+}
+
+// A catalogue cut in half by a copy that did not finish: the library would crash reading it.
+// It is skipped with one line that names it, and the program speaks English.
+TEST_F(CliTest, ACatalogueCutShortIsSkippedAndTheProgramSpeaksEnglish)
+{
+    wxFFile built(wxString(VARNOCFG_CATALOGUE_DIR) + "/it/varnocfg.mo", "rb");
+    std::string half(static_cast<size_t>(built.Length()) / 2, '\0');
+    ASSERT_EQ(built.Read(half.data(), half.size()), half.size());
+    const wxString catalogue = peer.folder() + "/locales/it/varnocfg.mo";
+    ASSERT_TRUE(wxFileName::Mkdir(peer.folder() + "/locales/it", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    wxFFile(catalogue, "wb").Write(half.data(), half.size());
+    wxFFile(peer.folder() + "/varnocfg.ini", "w").Write("[UserInterface]\nLanguage=108\n");
+    const CliRun result = run({"--help"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(result.out.StartsWith("Usage: varnocfg-cli")) << result.out;
+    EXPECT_EQ(std::string(result.err.utf8_str()), "varnocfg-cli: The catalogue " + std::string(catalogue.utf8_str())
+                              + " is damaged (its texts reach beyond its end): it is not used, and its texts stay "
+                                "in English.\n");
+}
+
+} // namespace

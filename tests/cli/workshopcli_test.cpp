@@ -267,7 +267,7 @@ TEST_F(WorkshopCliTest, ABadValueOrFileIsRefusedBeforeAnythingIsSent)
         // A surrogate in UTF-8's form: CESU-8, not UTF-8.
         {{"write", "--from", "data.json"}, "{\"fields\":{\"name\":\"\xED\xA0\x80\"}}", 5, "column 20: not UTF-8 text"},
         {{"write", "--from", "data.json"}, "[\"name\"]", 5, "data.json: line 1, column 1: expected \"{\""},
-        {{"write", "--from", "data.json"}, "{\"fields\":{\"name\":\"A\"", 5, "line 1, column 22: expected \"}\""},
+        {{"write", "--from", "data.json"}, "{\"fields\":{\"name\":\"A\"", 5, "line 1, column 22: cut short"},
         {{"write", "--from", "data.json"}, "{\"fields\":{\"name\":1}}", 5, "column 19: expected a string"},
         {{"write", "--from", "data.json"}, "{\"fields\":{\"name\":\"" + overlong + "\"}}", 5, "has 25 characters"},
         {{"write", "--from", "data.json"}, "{\"fields\":{\"colour\":\"red\"}}", 5, "Unknown field \"colour\""},
@@ -288,8 +288,35 @@ TEST_F(WorkshopCliTest, ABadValueOrFileIsRefusedBeforeAnythingIsSent)
          "{\"port\":\"COM3\",\"output\":{\"fields\":{\"name\":\"b\"}}}]}", 2, "it holds no card read on COM1."},
         {{"write", "--from", "data.json"}, "{\"cards\":[{\"port\":\"COM1\",\"output\":null}]}", 5,
          "the card read on COM1 has no data"},
-        {{"write", "--from", "data.json"}, "{\"cards\":[{\"port\":\"COM1\",\"output\":{\"fields\":{\"nom\":\"a\"}}}]}", 5,
-         "Unknown field \"nom\""},
+        // Placed in the document, not in the card's object alone.
+        {{"write", "--from", "data.json"}, "{\"cards\":[{\"port\":\"COM1\",\n\"output\":{\"fields\":{\"nom\":\"a\"}}}]}", 5,
+         "line 2, column 30: Unknown field \"nom\""},
+        // The library's tree would keep one of two members silently; each is refused where
+        // it is named twice, at every level.
+        {{"write", "--from", "data.json"}, "{\"cards\":[{\"port\":\"COM2\",\"port\":\"COM1\",\"output\":{\"fields\":{\"name\":\"a\"}}}]}",
+         5, "line 1, column 26: \"port\" appears twice"},
+        {{"write", "--from", "data.json"}, "{\"cards\":[{\"port\":\"COM1\",\"output\":{\"fields\":{\"name\":\"a\",\n\"name\":\"b\"}}}]}",
+         5, "line 2, column 1: \"name\" appears twice"},
+        {{"write", "--from", "data.json"}, "{\"cards\":[],\"cards\":[{\"port\":\"COM1\",\"output\":{\"fields\":{\"name\":\"a\"}}}]}",
+         5, "line 1, column 13: \"cards\" appears twice"},
+        {{"write", "--from", "data.json"}, "{\"cards\":[{\"port\":\"COM1\",\"problem\":{\"a\":1,\"a\":2},"
+         "\"output\":{\"fields\":{\"name\":\"a\"}}}]}", 5, "column 43: \"a\" appears twice"},
+        {{"write", "--from", "data.json"}, "{\"cards\":[{\"port\":\"COM1\",\"output\":{\"fields\":{\"name\":\"a\"}}},\n"
+         " {\"port\":\"COM1\",\"output\":{\"fields\":{\"name\":\"b\"}}}]}", 5,
+         "line 2, column 10: \"port\": a second card read on COM1 (the first is on line 1)"},
+        {{"write", "--from", "data.json"}, "{\"cards\":[{\"port\":\"COM2\",\"device\":\"/dev/x\"},"
+         "{\"port\":\"COM1\",\"device\":\"/dev/x\",\"output\":{\"fields\":{\"name\":\"a\"}}}]}", 5,
+         "\"device\": a second card read on /dev/x"},
+        {{"write", "--from", "data.json"}, "{\"cards\":[{\"port\":\"COM1\",\"output\":{\"fields\":{\"name\":\"a\"}}}]} {}", 5,
+         "line 1, column 62: more text after the end of the object"},
+        {{"write", "--from", "data.json"}, "{\"cards\":[{\"port\":\"COM1\",\"output\":{\"fie", 5,
+         "line 1, column 40: cut short"},
+        {{"write", "--from", "data.json"}, "{\"cards\":[{\"port\":\"COM1\",\"output\":{\"fields\":{\"name\":\"a\"}}}]\n", 5,
+         "line 1, column 60: cut short"},
+        {{"write", "--from", "data.json"}, "{\"cards\":[{\"port\":\"COM1\",\"output\":{\"fields\":{\"name\":\"a\"}}}], \"x\":tru}", 5,
+         "line 1, column 66: not JSON from here on"},
+        {{"write", "--from", "data.json"}, "{\"cards\":{\"port\":\"COM1\"}}", 5, "line 1, column 10: \"cards\" is not a list"},
+        {{"write", "--from", "data.json"}, "{\"cards\":[\"COM1\"]}", 5, "line 1, column 11: expected \"{\""},
     };
     for (auto& c : cases) {
         if (c.words.back() == "data.json") {

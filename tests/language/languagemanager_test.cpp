@@ -209,11 +209,56 @@ TEST_F(LanguageManagerTest, ABrokenCatalogueIsReportedLeavesTheTextsAsWrittenAnd
     bool chosen = false;
     wxTEST_DIALOG(chosen = manager->askLanguage(), ExpectLanguageChoice({"English", "Italian"}, "Italian"));
     EXPECT_TRUE(chosen);
-    // The library's own warning names the file (at start-up, before the main window
-    // silences the log, it is shown in a message box).
+    // The warning names the file (at start-up, before the main window silences the log, it
+    // is shown in a message box).
     EXPECT_NE(log.reports.Find(catalogueFolder() + "/it/" + catalogueFile()), wxNOT_FOUND) << str(log.reports);
     EXPECT_EQ(wxGetTranslation("Read from board"), "Read from board");
     EXPECT_EQ(storedLanguage(), "108");
+}
+
+// A catalogue cut short (a copy that did not finish) would make the library read past its
+// end at every start: it is checked first and skipped, the program's own as the library's,
+// which the program folder's language folder may hold too.
+TEST_F(LanguageManagerTest, ACatalogueCutShortIsSkippedBeforeTheLibraryReadsIt)
+{
+    std::string whole;
+    {
+        wxFFile built(wxString(VARNOCFG_CATALOGUE_DIR) + "/it/varnocfg.mo", "rb");
+        whole.resize(static_cast<size_t>(built.Length()));
+        ASSERT_EQ(built.Read(whole.data(), whole.size()), whole.size());
+    }
+    const wxString own = catalogueFile();
+    const wxString library = "wxstd-3.2.mo";
+    const wxString english = "The catalogue %s is damaged (%s): it is not used, and its texts stay in English.";
+    struct
+    {
+        wxString file;
+        std::string bytes;
+        wxString warning; // with the file's path and the problem
+        const char* problem;
+    } cases[] = {
+        {own, whole.substr(0, whole.size() / 2), english, "its texts reach beyond its end"},
+        {own, whole.substr(0, 28), english, "shorter than a catalogue's header"},
+        {own, whole.substr(0, 100), english, "its tables reach beyond its end"},
+        // Said in the program's language, whose catalogue is sound.
+        {library, whole.substr(0, whole.size() - 1),
+         wxString::FromUTF8("Il catalogo %s è danneggiato (%s): non viene usato e i suoi testi restano in inglese."),
+         "i suoi testi vanno oltre la sua fine"},
+    };
+    storeLanguage("108");
+    for (const auto& c : cases) {
+        ReportLog log;
+        addCatalogue("it", "it");
+        if (wxFileExists(catalogueFolder() + "/it/" + library))
+            wxRemoveFile(catalogueFolder() + "/it/" + library);
+        wxFFile(catalogueFolder() + "/it/" + c.file, "wb").Write(c.bytes.data(), c.bytes.size());
+        auto manager = newManager();
+        EXPECT_TRUE(manager->loadLanguage());
+        const wxString warning = wxString::Format(c.warning, catalogueFolder() + "/it/" + c.file, c.problem);
+        EXPECT_TRUE(log.reports.EndsWith(warning + "\n")) << str(log.reports);
+        EXPECT_EQ(log.reports.Freq('\n'), 1u) << str(log.reports);
+        EXPECT_EQ(wxGetTranslation("Read from board"), c.file == own ? "Read from board" : "Leggi dalla scheda");
+    }
 }
 
 namespace {

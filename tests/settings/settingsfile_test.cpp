@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,6 +131,86 @@ TEST(SettingsFile, AFileAboveOneMebibyteIsNeitherReadNorWrittenAndSaidSoOnce)
     EXPECT_EQ(log.warnings, 1);
     EXPECT_EQ(readAll(path), before) << "never overwritten";
     EXPECT_FALSE(settingsFileWritable(path));
+}
+
+namespace {
+
+class Records : public wxLog
+{
+public:
+    std::vector<std::pair<wxLogLevel, wxString>> records;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override
+    {
+        records.emplace_back(level, message);
+    }
+};
+
+}  // namespace
+
+// A file that filled up with broken lines says each kind of fault once, with a count, not
+// once a line and again at every access; a change to the file is said again. What the
+// library could read is read, and a write keeps the lines it could not.
+TEST(SettingsFile, EachKindOfFaultIsSaidOnceWithACount)
+{
+    TempDir dir;
+    const wxString path = dir.file("varnocfg.ini");
+    std::string text = "[Communication]\nCOMPort=7\n";
+    for (int line = 0; line < 100000; ++line)
+        text += "broken\n";
+    text += "[Workshop] junk\n[Workshop] junk\n";
+    wxFFile(path, "wb").Write(text.data(), text.size());
+
+    Records log;
+    wxLog* previous = wxLog::SetActiveTarget(&log);
+    for (int access = 0; access < 2; ++access)
+        EXPECT_EQ(open(path)->Read("Communication/COMPort", 1L), 7);
+    ASSERT_EQ(log.records.size(), 2u);
+    EXPECT_EQ(log.records[0].first, wxLOG_Error);
+    EXPECT_EQ(log.records[0].second, "file '" + path + "', line 3: '=' expected. The same fault is on 99999 more lines.");
+    EXPECT_EQ(log.records[1].first, wxLOG_Warning);
+    EXPECT_EQ(log.records[1].second, "file '" + path + "', line 100003: 'junk' ignored after group header. "
+                                     "The same fault is on 1 more line.");
+
+    {
+        auto cfg = open(path);
+        cfg->Write("Workshop/Name", "Rossi");
+        cfg->Flush();
+    }
+    EXPECT_TRUE(readAll(path).StartsWith(wxString::FromUTF8(text))) << "the broken lines stay";
+    EXPECT_EQ(open(path)->Read("Workshop/Name", wxString()), "Rossi");
+    wxLog::SetActiveTarget(previous);
+    ASSERT_EQ(log.records.size(), 4u) << "the changed file is said again";
+    EXPECT_EQ(log.records[2].second, log.records[0].second);
+}
+
+// A system error the library adds to a report is said once, not again when the report is
+// passed on. Checked as an ordinary user: root may read any file.
+TEST(SettingsFile, AFileThatCannotBeReadSaysItsSystemErrorOnce)
+{
+    TempDir dir;
+    chmod(dir.path().fn_str(), 0777);
+    const wxString unreadable = dir.file("varnocfg.ini");
+    wxFFile(unreadable, "w").Write("[Workshop]\nName=kept\n");
+    chmod(unreadable.fn_str(), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        Records log;
+        wxLog::SetActiveTarget(&log);
+        open(unreadable);
+        wxLog::SetActiveTarget(nullptr);
+        const bool once = !log.records.empty() && log.records[0].second.Contains("(error 13: Permission denied)")
+                          && !log.records[0].second.Contains("denied) (error");
+        _exit(once ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 2) << "could not become an ordinary user";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Checked as an ordinary user: root may write any file.
