@@ -225,3 +225,23 @@ TEST_F(FirmwarePageTest, ASecondClickDuringAnUpdateDoesNotRunAnotherUpdate)
     EXPECT_EQ(identifications, 1u) << trace;
 }
 
+
+TEST_F(FirmwarePageTest, AMenuShortcutPressedDuringAnUpdateIsDroppedNotCarriedOutAfterIt)
+{
+    start();
+    pick(VARNOCFG_DEMO_FIRMWARE);
+    int languageAsked = 0;
+    // Bound last, so it is asked first: the language dialog never opens.
+    m_window->Bind(wxEVT_MENU, [&languageAsked](wxCommandEvent&) { ++languageAsked; }, ID_MENU_LANGUAGE);
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    input.click(screenCentre(m_window->m_btnUpdate));
+    input.press("l", "Control_L");
+    runEventLoop(3000);
+    EXPECT_EQ(log().back(), "Device firmware updated successfully!");
+    EXPECT_EQ(languageAsked, 0);
+
+    input.press("l", "Control_L");
+    runEventLoop(300);
+    EXPECT_EQ(languageAsked, 1);
+}

@@ -6,6 +6,7 @@
 #include <wx/log.h>
 
 #include <functional>
+#include <map>
 #include <stdlib.h>
 
 namespace {
@@ -154,6 +155,41 @@ TEST_F(WorkshopTest, KeysTypedDuringAReadDoNotLandInTheFieldAfterIt)
     runEventLoop(300);
     EXPECT_EQ(str(field(3)->GetValue()), kCardFields[3] + "x");
     EXPECT_TRUE(m_window->m_btnWrite->IsEnabled());
+}
+
+// GTK turns a menu shortcut into the item's command by itself, even while the menu holding
+// it is disabled: pressed during the read, each came out once the read had ended.
+TEST_F(WorkshopTest, MenuShortcutsPressedDuringAReadAreDroppedNotCarriedOutAfterIt)
+{
+    const struct
+    {
+        const char* key;
+        const char* modifier;
+        int item;
+    } shortcuts[] = {{"l", "Control_L", ID_MENU_LANGUAGE}, {"F1", nullptr, ID_MENU_ABOUT}, {"F4", "Alt_L", ID_MENU_EXIT}};
+    peerCard.withScript([&] { card.silent = true; });
+    start();
+    std::map<int, int> carriedOut;
+    // Bound last, so it is asked first: the menus' own handlers never run.
+    for (const auto& shortcut : shortcuts)
+        m_window->Bind(wxEVT_MENU, [&carriedOut](wxCommandEvent& event) { ++carriedOut[event.GetId()]; },
+                       shortcut.item);
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    input.click(screenCentre(m_window->m_btnRead));
+    for (const auto& shortcut : shortcuts)
+        input.press(shortcut.key, shortcut.modifier);
+    wxTEST_DIALOG(runEventLoop(2000),
+                  ExpectMessageBox(kReadFailure, "Communication error", wxOK | wxCENTRE | wxICON_ERROR));
+    EXPECT_TRUE(carriedOut.empty());
+    expectIdle();
+
+    // Once the read is over, the same keys work again.
+    for (const auto& shortcut : shortcuts)
+        input.press(shortcut.key, shortcut.modifier);
+    runEventLoop(300);
+    for (const auto& shortcut : shortcuts)
+        EXPECT_EQ(carriedOut[shortcut.item], 1) << shortcut.key;
 }
 
 TEST_F(WorkshopTest, TheKeyboardStaysOnTheReadButtonThroughTheRead)

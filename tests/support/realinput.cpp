@@ -52,6 +52,12 @@ void RealInput::click(const wxPoint& at)
 
 void RealInput::type(char key)
 {
+    const char name[] = {key, '\0'};
+    press(name);
+}
+
+void RealInput::press(const char* keyName, const char* modifier)
+{
     Connection& c = *m_connection;
     Window root = 0;
     Window underPointer = 0;
@@ -61,10 +67,14 @@ void RealInput::type(char key)
                   &buttons);
     if (underPointer)
         XSetInputFocus(c.display, underPointer, RevertToPointerRoot, CurrentTime);
-    const char name[] = {key, '\0'};
-    const unsigned int code = XKeysymToKeycode(c.display, XStringToKeysym(name));
+    const unsigned int code = XKeysymToKeycode(c.display, XStringToKeysym(keyName));
+    const unsigned int held = modifier ? XKeysymToKeycode(c.display, XStringToKeysym(modifier)) : 0;
+    if (held)
+        c.key(c.display, held, True, CurrentTime);
     c.key(c.display, code, True, CurrentTime);
     c.key(c.display, code, False, CurrentTime);
+    if (held)
+        c.key(c.display, held, False, CurrentTime);
     XSync(c.display, False);
 }
 

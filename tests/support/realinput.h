@@ -21,6 +21,9 @@ public:
     // A key pressed and released, for the window under the pointer: with no window manager
     // on the virtual display, that window is given the keyboard first.
     void type(char key);
+    // The same for a key named as X names it ("F1", "l"), with a modifier key held down
+    // around it when one is named ("Control_L", "Alt_L"): a menu shortcut.
+    void press(const char* keyName, const char* modifier = nullptr);
 
 private:
     struct Connection;
