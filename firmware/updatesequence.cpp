@@ -119,6 +119,7 @@ UpdateOutcome UpdateRun::run()
     wxLogMessage("%s", wxString::Format(_("Found '%s' on COM%d!"), m_id, int(m_number)));
     m_observer.dispatch();
     m_observer.portStatus(wxString::Format("COM%d", int(m_number)));
+    m_observer.dispatch();
 
     UpdateOutcome outcome = UpdateOutcome::Updated;
     {
@@ -227,6 +228,8 @@ bool UpdateRun::checkSignature(AVRBootloader& bootloader)
 bool UpdateRun::program(AVRBootloader& bootloader)
 {
     logAndReport(_("Erasing application sector..."));
+    // Each announced step is painted before its wait: the erase alone takes seconds.
+    m_observer.dispatch();
     if (bootloader.eraseApplicationSection()) {
         m_observer.replaceLog(_("Erasing application sector: OK!"));
         wxLogMessage("%s", _("Application sector erased"));
@@ -244,6 +247,7 @@ bool UpdateRun::program(AVRBootloader& bootloader)
     const wxString programming = _("Programming Flash application sector...");
     logAndReport(programming);
     m_observer.status(programming);
+    m_observer.dispatch();
     if (!bootloader.writeApplicationBlocks(m_firmware.image(), static_cast<int32_t>(m_firmware.imageSize()),
                                            &m_observer.gauge())) {
         if (cancelRequested(m_cancel)) {
@@ -268,6 +272,7 @@ bool UpdateRun::writeAndCheckCrc(AVRBootloader& bootloader)
     const wxString writing = _("Writing application section CRC...");
     m_observer.log(writing);
     m_observer.status(writing);
+    m_observer.dispatch();
     if (!bootloader.writeApplicationCRC(bytes3(m_firmware.applicationCRC()))) {
         // An older bootloader keeps no CRC: the update stands on the acknowledged blocks.
         m_observer.replaceLog(_("Checking application section CRC: NOT SUPPORTED!"));
@@ -283,6 +288,7 @@ bool UpdateRun::writeAndCheckCrc(AVRBootloader& bootloader)
     const wxString checking = _("Checking application section CRC...");
     m_observer.log(checking);
     m_observer.status(checking);
+    m_observer.dispatch();
     const uint8_t verdict = bootloader.checkApplicationCRC();
     if (verdict == 'Y') {
         m_facts.verified = true;

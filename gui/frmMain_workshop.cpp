@@ -91,6 +91,8 @@ bool frmMain::readWorkshopData()
     bool read = false;
     {
         wxBusyCursor busyCursor;
+        // The disabled controls are drawn before the card is waited for, up to 1.5 s.
+        keepWindowPainted(this);
         PageFiller filler(this, m_txtModel, m_txtSerial);
         read = readWorkshopFields(*m_port, filler);
     }
@@ -171,6 +173,7 @@ void frmMain::OnWriteToBoard(wxCommandEvent&)
     bool written = false;
     {
         wxBusyCursor busyCursor;
+        keepWindowPainted(this);
         size_t failedAt = 0;
         written = writeWorkshopFields(*m_port, values, failedAt);
     }

@@ -6,6 +6,10 @@
 #include "tests/support/realinput.h"
 
 #include <wx/ffile.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -15,6 +19,18 @@ std::vector<uint8_t> readFile(const wxString& path)
     std::vector<uint8_t> bytes(static_cast<size_t>(in.Length()));
     in.Read(bytes.data(), bytes.size());
     return bytes;
+}
+
+// A simulated card with faults as varnocfg-sim --fault takes them.
+varnosim::Options faultyCard(std::initializer_list<const char*> faults)
+{
+    varnosim::Options card;
+    std::string error;
+    for (const char* fault : faults) {
+        card.faults.emplace_back();
+        EXPECT_TRUE(varnosim::parseFault(fault, card.faults.back(), error)) << error;
+    }
+    return card;
 }
 
 class FirmwarePageTest : public ::testing::Test
@@ -166,13 +182,7 @@ TEST_F(FirmwarePageTest, UpdateFirmwareProgramsTheDemoFileIntoTheCardOnCom3)
 // after the lines the window always shows, and no box interrupts the technician.
 TEST_F(FirmwarePageTest, AnUpdateTheCardDidNotCheckSaysSoInTheLog)
 {
-    varnosim::Options card;
-    std::string error;
-    for (const char* fault : {"reply=E:3F", "reply=x:3F"}) {
-        card.faults.emplace_back();
-        ASSERT_TRUE(varnosim::parseFault(fault, card.faults.back(), error)) << error;
-    }
-    start(std::move(card));
+    start(faultyCard({"reply=E:3F", "reply=x:3F"}));
     pick(writeFile(m_dir, "demo.frw", simFirmwareFile()));
     clickUpdate();
     const std::vector<std::string> lines = log();
@@ -244,4 +254,48 @@ TEST_F(FirmwarePageTest, AMenuShortcutPressedDuringAnUpdateIsDroppedNotCarriedOu
     input.press("l", "Control_L");
     runEventLoop(300);
     EXPECT_EQ(languageAsked, 1);
+}
+
+// The update disables its controls before the scan's first wait and announces the erase
+// before the bootloader starts it: the screen must show both while they are waited for.
+TEST_F(FirmwarePageTest, EachStepIsDrawnBeforeItsWait)
+{
+    // A silent COM1 costs the scan its first second; the erase takes 1.5 s.
+    ports.addCard(1, faultyCard({"silent"}));
+    start(faultyCard({"delay=E:1500"}));
+    pick(VARNOCFG_DEMO_FIRMWARE);
+    processPendingEvents();
+    const wxRect controls = m_window->m_filePicker->GetScreenRect().Union(m_window->m_btnUpdate->GetScreenRect());
+    const wxRect logList = m_window->m_listLog->GetScreenRect();
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    input.click(screenCentre(m_window->m_btnUpdate));
+    std::vector<uint32_t> controlsScanning;
+    std::vector<std::vector<uint32_t>> logs;
+    std::thread camera([&] {
+        wxMilliSleep(500);
+        controlsScanning = screenPixels(controls);
+        for (int shot = 0; shot < 25; ++shot) {
+            wxMilliSleep(100);
+            logs.push_back(screenPixels(logList));
+        }
+    });
+    runEventLoop(5000);
+    camera.join();
+    ASSERT_EQ(log().back(), "Device firmware updated successfully!");
+
+    // The same states, drawn at leisure.
+    m_window->m_filePicker->Enable(false);
+    m_window->m_btnUpdate->Enable(false);
+    runEventLoop(300);
+    EXPECT_TRUE(controlsScanning == screenPixels(controls)) << "Browse and Update Firmware drawn disabled";
+    m_window->m_listLog->Clear();
+    for (const char* line : {"Scanning COM ports...", "Scanning COM1", "Scanning COM2", "Scanning COM3",
+                             "Found compatible boot on COM3!", "Boot version 1.0.2", "Checking device signature: OK!",
+                             "Erasing application sector..."})
+        m_window->m_listLog->Append(line);
+    m_window->m_listLog->EnsureVisible(static_cast<int>(m_window->m_listLog->GetCount()) - 1);
+    runEventLoop(300);
+    const std::vector<uint32_t> erasing = screenPixels(logList);
+    EXPECT_TRUE(std::find(logs.begin(), logs.end(), erasing) != logs.end()) << "the erase announced on the screen";
 }

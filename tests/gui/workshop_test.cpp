@@ -4,9 +4,11 @@
 
 #include <wx/fileconf.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
 #include <functional>
 #include <map>
+#include <thread>
 #include <stdlib.h>
 
 namespace {
@@ -190,6 +192,39 @@ TEST_F(WorkshopTest, MenuShortcutsPressedDuringAReadAreDroppedNotCarriedOutAfter
     runEventLoop(300);
     for (const auto& shortcut : shortcuts)
         EXPECT_EQ(carriedOut[shortcut.item], 1) << shortcut.key;
+}
+
+// The buttons and menus are disabled before the first request goes out; the screen must
+// show it while the card is waited for, not only once the read is over.
+TEST_F(WorkshopTest, TheButtonsAndMenusAreDrawnDisabledWhileTheCardIsWaitedFor)
+{
+    peerCard.withScript([&] { card.silent = true; });
+    start();
+    const wxRect buttons = m_window->m_btnRead->GetScreenRect()
+                               .Union(m_window->m_btnSave->GetScreenRect())
+                               .Union(m_window->m_btnWrite->GetScreenRect());
+    const wxRect menus = m_window->m_menubar->GetScreenRect();
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    input.click(screenCentre(m_window->m_btnRead));
+    std::vector<uint32_t> buttonsDuring, menusDuring;
+    std::thread camera([&] {
+        wxMilliSleep(800);
+        buttonsDuring = screenPixels(buttons);
+        menusDuring = screenPixels(menus);
+    });
+    wxTEST_DIALOG(runEventLoop(2000),
+                  ExpectMessageBox(kReadFailure, "Communication error", wxOK | wxCENTRE | wxICON_ERROR));
+    camera.join();
+
+    // The same controls disabled as the read disables them, drawn at leisure.
+    for (wxButton* button : {m_window->m_btnRead, m_window->m_btnWrite, m_window->m_btnRestore, m_window->m_btnSave})
+        button->Enable(false);
+    m_window->m_menubar->EnableTop(0, false);
+    m_window->m_menubar->EnableTop(1, false);
+    runEventLoop(300);
+    EXPECT_TRUE(buttonsDuring == screenPixels(buttons)) << "the buttons";
+    EXPECT_TRUE(menusDuring == screenPixels(menus)) << "the menus";
 }
 
 TEST_F(WorkshopTest, TheKeyboardStaysOnTheReadButtonThroughTheRead)

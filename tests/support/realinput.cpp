@@ -7,6 +7,7 @@
 #include <wx/window.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 
 namespace {
@@ -76,6 +77,24 @@ void RealInput::press(const char* keyName, const char* modifier)
     if (held)
         c.key(c.display, held, False, CurrentTime);
     XSync(c.display, False);
+}
+
+std::vector<uint32_t> screenPixels(const wxRect& rect)
+{
+    std::vector<uint32_t> pixels;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return pixels;
+    if (XImage* image = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y,
+                                  static_cast<unsigned int>(rect.width), static_cast<unsigned int>(rect.height),
+                                  AllPlanes, ZPixmap)) {
+        for (int y = 0; y < rect.height; ++y)
+            for (int x = 0; x < rect.width; ++x)
+                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)));
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
 }
 
 wxPoint screenCentre(const wxWindow* window)

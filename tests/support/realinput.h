@@ -5,6 +5,9 @@
 // carried out at once, nested in that yield; these only queue the input and return.
 #include <wx/gdicmn.h>
 
+#include <cstdint>
+#include <vector>
+
 class wxWindow;
 
 class RealInput
@@ -29,6 +32,11 @@ private:
     struct Connection;
     Connection* m_connection;
 };
+
+// What the X server shows in a rectangle of the screen, pixel by pixel: what the program
+// has actually drawn, not what its controls hold. Callable from any thread while the GUI
+// thread is busy (through a connection of its own).
+std::vector<uint32_t> screenPixels(const wxRect& rect);
 
 // The centre of a window on the screen.
 wxPoint screenCentre(const wxWindow* window);
