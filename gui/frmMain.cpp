@@ -26,7 +26,8 @@ frmMain::frmMain(mainApp* app, wxWindow* parent, LanguageManager* languageManage
       m_guideFolder(installation.guideFolder),
       m_portNames(installation.portNames()),
       m_portNumber(0),
-      m_busy(false)
+      m_busy(false),
+      m_templateFieldsEmptied(false)
 {
     // From here on the library's own error boxes stay quiet: the technician sees only the
     // program's message boxes, status texts and log lines.

@@ -82,6 +82,10 @@ protected:
     const PortNames m_portNames;
     uint8_t m_portNumber;
     bool m_busy;
+    // The port dialog emptied the name and the five address lines; set until a read fills
+    // all six again or the template is restored. Meanwhile there is nothing of the card's
+    // to keep as a template.
+    bool m_templateFieldsEmptied;
     // Present while m_busy is set: the input made meanwhile is dropped, and clearing it
     // hands out what still waits before the controls come back.
     std::unique_ptr<InputDrop> m_inputDrop;

@@ -83,6 +83,7 @@ void frmMain::OnCommPortMenu(wxCommandEvent&)
 {
     // Closed first, so the dialog can list the configured port itself.
     m_port->closePort();
+    m_templateFieldsEmptied = true;
     for (int id = ID_EDIT_NAME; id <= ID_EDIT_ADDRESS5; ++id) {
         if (auto* field = dynamic_cast<wxTextCtrl*>(FindWindow(id))) {
             field->Clear();
@@ -90,6 +91,8 @@ void frmMain::OnCommPortMenu(wxCommandEvent&)
         }
     }
     m_btnWrite->Enable(false);
+    // Saved now, the emptied lines would replace the stored template with nothing.
+    m_btnSave->Enable(false);
 
     wxBusyCursor busy;
     int chosen = 0;

@@ -1,6 +1,6 @@
-#include "gui/dlgSetupCOMClass.h"
 #include <sys/file.h>
 #include "tests/gui/mainwindowfixture.h"
+#include "tests/gui/portdialoganswer.h"
 
 #include <wx/choice.h>
 #include <wx/ffile.h>
@@ -21,34 +21,6 @@ ExpectMessageBox openFailureBox(int port)
 {
     return ExpectMessageBox(wxString::Format(kOpenFailure, port), "Communication error", wxOK | wxICON_ERROR);
 }
-
-// Answers the port dialog the way a technician would: lets it fill its list, hands the
-// list to the test, then ends with what the test chose (OK) or 0 (Cancel).
-class AnswerPortDialog : public wxExpectModalBase<dlgSetupCOMClass>
-{
-public:
-    using Inspect = std::function<void(wxChoice&, std::vector<wxString>&)>;
-    AnswerPortDialog(bool ok, Inspect inspect) : m_ok(ok), m_inspect(std::move(inspect)) {}
-
-protected:
-    int OnInvoked(dlgSetupCOMClass* dialog) const override
-    {
-        dialog->InitDialog();
-        auto* choice = dynamic_cast<wxChoice*>(wxWindow::FindWindowByName("choice", dialog));
-        EXPECT_NE(choice, nullptr);
-        if (!choice)
-            return 0;
-        std::vector<wxString> entries;
-        for (unsigned i = 0; i < choice->GetCount(); ++i)
-            entries.push_back(choice->GetString(i));
-        m_inspect(*choice, entries);
-        return m_ok ? dialog->chosenPort() : 0;
-    }
-
-private:
-    bool m_ok;
-    Inspect m_inspect;
-};
 
 bool listed(const std::vector<wxString>& entries, int port)
 {

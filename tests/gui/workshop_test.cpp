@@ -1,5 +1,6 @@
 #include "tests/card/cardpeer.h"
 #include "tests/gui/mainwindowfixture.h"
+#include "tests/gui/portdialoganswer.h"
 #include "tests/support/realinput.h"
 
 #include <wx/fileconf.h>
@@ -329,22 +330,105 @@ TEST_F(WorkshopTest, WriteRefusesCharactersTheCardCannotHold)
     peerCard.withScript([&] { EXPECT_EQ(card.fields["OF2"], "Caff\xE8"); });
 }
 
-TEST_F(WorkshopTest, WriteFailureLeavesTheEarlierFieldsWritten)
+// The card holds a mix after a write that stopped: the box says which fields it took.
+TEST_F(WorkshopTest, WriteFailureLeavesTheEarlierFieldsWrittenAndSaysWhich)
 {
+    const struct
+    {
+        const char* silentFrom;
+        size_t written;
+        const char* note;
+    } cases[] = {
+        {"OF5", 5,
+         "The card acknowledged Name, Address line 1, Address line 2, Address line 3, Address line 4, then stopped "
+         "at Address line 5: it holds these new values and its old ones in the other fields."},
+        {"OF0", 0,
+         "The card acknowledged none of the fields: it stopped at Name, the first one sent, and holds its old "
+         "values."},
+    };
     start();
-    fillFields("new");
-    peerCard.withScript([&] { card.silentFrom = "OF5"; });
-    const wxString statusBefore = status(0);
-    wxTEST_DIALOG(click(m_window->m_btnWrite),
-                  ExpectMessageBox(kWriteFailure, "Communication error", wxOK | wxCENTRE | wxICON_ERROR));
-    peerCard.withScript([&] {
-        EXPECT_EQ(card.fields["OF4"], "new 4");
-        EXPECT_EQ(card.fields["OF5"], "Fax 02 654321");
-    });
-    EXPECT_EQ(peerCard.frames().size(), 5U + 3U);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.silentFrom);
+        peerCard.withScript([&] {
+            card = ScriptedCard();
+            card.silentFrom = c.silentFrom;
+        });
+        const size_t framesBefore = peerCard.frames().size();
+        fillFields("new");
+        const wxString statusBefore = status(0);
+        wxTEST_DIALOG(click(m_window->m_btnWrite),
+                      ExpectMessageBox(wxString(kWriteFailure) + "\n" + c.note, "Communication error",
+                                       wxOK | wxCENTRE | wxICON_ERROR));
+        peerCard.withScript([&] {
+            for (size_t i = 0; i < 8; ++i)
+                EXPECT_EQ(card.fields["OF" + std::to_string(i)],
+                          i < c.written ? "new " + std::to_string(i) : kCardFields[i]) << i;
+        });
+        EXPECT_EQ(peerCard.frames().size() - framesBefore, c.written + 3U);
+        EXPECT_TRUE(m_window->m_btnWrite->IsEnabled());
+        EXPECT_EQ(status(0), statusBefore);
+        expectIdle();
+    }
+}
+
+// The port dialog empties and locks the name and the address lines. What the technician
+// types afterwards into an internet line must not write those emptied lines over the
+// card's, nor save them over the template.
+TEST_F(WorkshopTest, AfterThePortDialogOnlyTheUnlockedFieldsAreWrittenAndNothingIsSaved)
+{
+    writeSettings("[Workshop]\nName=Template name\nAddress1=Template street\n");
+    start();
+    click(m_window->m_btnRead);
+    ASSERT_TRUE(m_window->m_btnSave->IsEnabled()) << "a read offers to save";
+    wxCommandEvent menu(wxEVT_COMMAND_MENU_SELECTED, ID_MENU_COMMPORT);
+    wxTEST_DIALOG(m_window->ProcessWindowEvent(menu),
+                  AnswerPortDialog(false, [](wxChoice&, std::vector<wxString>&) {}));
+    EXPECT_FALSE(m_window->m_btnSave->IsEnabled()) << "the emptied lines are no template";
+    const size_t framesBefore = peerCard.frames().size();
+
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    input.click(screenCentre(field(6)));
+    input.press("End");
+    input.type('x');
+    runEventLoop(300);
+    EXPECT_EQ(str(field(6)->GetValue()), kCardFields[6] + "x");
     EXPECT_TRUE(m_window->m_btnWrite->IsEnabled());
-    EXPECT_EQ(status(0), statusBefore);
-    expectIdle();
+    EXPECT_FALSE(m_window->m_btnSave->IsEnabled());
+
+    input.click(screenCentre(m_window->m_btnWrite));
+    wxTEST_DIALOG(runEventLoop(1000),
+                  ExpectMessageBox("Configuration data successfully sent.\n"
+                                   "Sent: Internet address line 1, Internet address line 2.\n"
+                                   "The name and the address lines were not sent: they are locked since the port "
+                                   "was chosen. \"Restore from template\" fills and unlocks them.",
+                                   "Uploading data to VARNO card", wxOK | wxCENTRE | wxICON_INFORMATION));
+    const std::vector<std::string> frames = peerCard.frames();
+    ASSERT_EQ(frames.size() - framesBefore, 2U);
+    EXPECT_EQ(frames[framesBefore], "OF6W" + kCardFields[6] + "x");
+    peerCard.withScript([&] {
+        EXPECT_EQ(card.fields["OF0"], kCardFields[0]);
+        EXPECT_EQ(card.fields["OF5"], kCardFields[5]);
+    });
+    {
+        wxFileConfig stored(wxEmptyString, wxEmptyString, m_settingsPath);
+        EXPECT_EQ(stored.Read("/Workshop/Name", "missing"), "Template name");
+    }
+
+    // Restored, the six lines are the template's: typing offers to save and writes all eight.
+    click(m_window->m_btnRestore);
+    input.click(screenCentre(field(1)));
+    input.press("End");
+    input.type('y');
+    runEventLoop(300);
+    EXPECT_TRUE(m_window->m_btnSave->IsEnabled());
+    wxTEST_DIALOG(click(m_window->m_btnWrite),
+                  ExpectMessageBox("Configuration data successfully sent.", "Uploading data to VARNO card",
+                                   wxOK | wxCENTRE | wxICON_INFORMATION));
+    peerCard.withScript([&] {
+        EXPECT_EQ(card.fields["OF0"], "Template name");
+        EXPECT_EQ(card.fields["OF1"], "Template streety");
+    });
 }
 
 TEST_F(WorkshopTest, EditingWithThePortClosedDoesNotOfferToSave)
