@@ -59,6 +59,9 @@ protected:
     // Marks a card or firmware operation as running: closing and page changes are refused and the
     // "Setup" and "Help" menus are off until it ends.
     void setBusy(bool busy);
+    // Under "Firmware:", the loaded file's description, or nothing while no file is loaded.
+    void showFirmwareDescription(const wxString& description);
+    void showNoFirmware();
     // The workshop field at card position 0 (name) to 7 (internet line 2).
     wxTextCtrl* workshopField(size_t index);
 

@@ -57,27 +57,44 @@ void frmMain::OnFirmwareFileChanged(wxFileDirPickerEvent&)
 {
     FirmwarePage page(this, m_listLog, m_statusBar, m_gauge);
     const wxString path = m_filePicker->GetPath();
-    switch (loadFirmwareFile(path, m_firmwareStream, m_firmwareImage, m_firmwareHeader, page)) {
+    wxString failure;
+    switch (loadFirmwareFile(path, m_firmwareStream, m_firmwareImage, m_firmwareHeader, page, &failure)) {
     case FirmwareLoadResult::NoFile:
         return;
     case FirmwareLoadResult::CannotOpen:
         m_btnUpdate->Enable(false);
         m_firmwarePath.clear();
         m_filePicker->SetPath(wxEmptyString);
+        showNoFirmware();
         return;
     case FirmwareLoadResult::Failed:
         m_firmwarePath = path;
         m_btnUpdate->Enable(false);
+        // The previous file's description, its "click Update Firmware" or its last update's
+        // result and full gauge would speak of a file that is no longer loaded.
+        showNoFirmware();
+        m_gauge->SetValue(0);
+        m_statusBar->SetStatusText(failure, 0);
         return;
     case FirmwareLoadResult::Loaded:
         m_firmwarePath = path;
         // The description is the file's own text: shown as it stands, '&' included.
-        m_txtFirmware->SetLabelText(m_firmwareHeader->description());
-        m_txtFirmware->Wrap(FromDIP(400));
-        m_panelFirmware->Layout();
+        showFirmwareDescription(m_firmwareHeader->description());
         m_btnUpdate->Enable(true);
         return;
     }
+}
+
+void frmMain::showFirmwareDescription(const wxString& description)
+{
+    m_txtFirmware->SetLabelText(description);
+    m_txtFirmware->Wrap(FromDIP(400));
+    m_panelFirmware->Layout();
+}
+
+void frmMain::showNoFirmware()
+{
+    showFirmwareDescription(wxEmptyString);
 }
 
 void frmMain::OnUpdateFirmware(wxCommandEvent&)

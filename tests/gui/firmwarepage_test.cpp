@@ -112,14 +112,41 @@ TEST_F(FirmwarePageTest, AGoodFileShowsItsDescriptionAndEnablesTheUpdate)
     EXPECT_EQ(str(m_window->m_txtFirmware->GetLabelText()), "Test image");
     EXPECT_TRUE(m_window->m_btnUpdate->IsEnabled());
 
-    // A corrupted file next: nothing is loaded, and what the page showed otherwise stays.
+}
+
+// A file that fails to load after one that was programmed: nothing of the earlier file (its
+// description, its last update's result, the full gauge) stays to mislead.
+TEST_F(FirmwarePageTest, AFailedLoadClearsWhatTheEarlierFileShowedAndNamesTheFailure)
+{
     std::vector<uint8_t> corrupted = simFirmwareFile();
     corrupted[100] ^= 0x40;
-    pick(writeFile(m_dir, "corrupted.frw", corrupted));
-    EXPECT_EQ(log().back(), "Failed loading file!");
-    EXPECT_FALSE(m_window->m_btnUpdate->IsEnabled());
-    EXPECT_EQ(str(m_window->m_txtFirmware->GetLabelText()), "Test image");
-    EXPECT_EQ(status(0), "Click on 'Update Firmware' button to start firmware update process");
+    FirmwareFields misshapen;
+    misshapen.imageSize = 0x1008;
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* failure;
+    } files[] = {{"corrupted.frw", corrupted, "Checking file CRC: file is corrupted!"},
+                 {"misshapen.frw", firmwareFile(misshapen), "Checking file structure: error in structure!"}};
+    start();
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        pick(writeFile(m_dir, "demo.frw", simFirmwareFile()));
+        input.click(screenCentre(m_window->m_btnUpdate));
+        runEventLoop(2000);
+        ASSERT_EQ(status(0), "Device firmware updated successfully!");
+        ASSERT_EQ(m_window->m_gauge->GetValue(), m_window->m_gauge->GetRange());
+
+        pick(writeFile(m_dir, file.name, file.bytes));
+        EXPECT_EQ(log().back(), "Failed loading file!");
+        EXPECT_FALSE(m_window->m_btnUpdate->IsEnabled());
+        EXPECT_EQ(str(m_window->m_txtFirmware->GetLabelText()), "");
+        EXPECT_EQ(status(0), file.failure);
+        EXPECT_EQ(m_window->m_gauge->GetValue(), 0);
+    }
 }
 
 TEST_F(FirmwarePageTest, AFileThatCannotBeOpenedClearsThePickersPath)
@@ -128,11 +155,13 @@ TEST_F(FirmwarePageTest, AFileThatCannotBeOpenedClearsThePickersPath)
     if (geteuid() != 0 || access(path.fn_str(), F_OK) != 0)
         GTEST_SKIP() << "no unreadable file at hand";
     start();
+    pick(writeFile(m_dir, "demo.frw", simFirmwareFile()));
     pick(path);
     EXPECT_EQ(log(), std::vector<std::string>{"Error opening file for input!"});
     EXPECT_EQ(status(0), "Error opening file for input!");
     EXPECT_EQ(m_window->m_filePicker->GetPath(), "");
     EXPECT_FALSE(m_window->m_btnUpdate->IsEnabled());
+    EXPECT_EQ(str(m_window->m_txtFirmware->GetLabelText()), "") << "the earlier file's description";
 }
 
 TEST_F(FirmwarePageTest, UpdateFirmwareProgramsTheDemoFileIntoTheCardOnCom3)
