@@ -65,6 +65,9 @@ protected:
     // The workshop field at card position 0 (name) to 7 (internet line 2).
     wxTextCtrl* workshopField(size_t index);
 
+    // When the port's device hung up (its adapter was pulled out), opens the port afresh,
+    // as openCommPort reports it. False when it could not be opened again.
+    bool reopenLostPort();
     // Opens m_port and reports the result in the status bar, the Read button and, on
     // failure, a message box. Callers learn the outcome from m_port->isOpen().
     void openCommPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8_t parity,

@@ -63,6 +63,17 @@ void frmMain::openCommPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, ui
     m_statusBar->SetStatusText(_("Error opening serial port!"), 0);
 }
 
+bool frmMain::reopenLostPort()
+{
+    // An adapter pulled out and plugged back in comes back as a new device: the one the
+    // port still holds stays dead, and every exchange would fail as if the card were off.
+    if (!m_port || !m_port->isOpen() || !m_port->hungUp())
+        return true;
+    m_port->closePort();
+    openCommPort(m_portNumber, kCardBaudRate, 8, 0, 0, 0);
+    return m_port->isOpen();
+}
+
 void frmMain::OnPageChanged(wxNotebookEvent& event)
 {
     event.Skip();

@@ -118,6 +118,8 @@ bool frmMain::readWorkshopData()
 
 void frmMain::OnReadFromBoard(wxCommandEvent&)
 {
+    if (!reopenLostPort())
+        return;
     KeepFocus keyboard;
     m_btnRead->Enable(false);
     m_btnWrite->Enable(false);
@@ -215,7 +217,7 @@ void frmMain::OnWriteToBoard(wxCommandEvent&)
         else
             leftOut = true;
     }
-    if (!cardHoldsFields(values))
+    if (!cardHoldsFields(values) || !reopenLostPort())
         return;
     setBusy(true);
     m_btnWrite->Enable(false);

@@ -271,6 +271,44 @@ TEST_F(WorkshopTest, ReadFailureKeepsWhatCameBeforeIt)
     }
 }
 
+// The adapter pulled out and plugged back in: the port still holds the device that went,
+// and every read failed as if the card were off until the page was changed.
+TEST_F(WorkshopTest, TheReadAfterAnAdapterHungUpOpensThePortAfresh)
+{
+    start();
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    const wxPoint read = screenCentre(m_window->m_btnRead);
+    m_peer.hangUp();
+    for (int waited = 0; waited < 2000 && !m_window->m_port->hungUp(); waited += 10)
+        wxMilliSleep(10);
+    ASSERT_TRUE(m_window->m_port->hungUp()) << "the watcher saw the hang-up";
+
+    // Still unplugged: the reopening says so, as every opening does.
+    input.click(read);
+    wxTEST_DIALOG(runEventLoop(500),
+                  ExpectMessageBox("Can't open serial port COM1, select a different port or close the\n"
+                                   "application, free the specified port then reopen the application.",
+                                   "Communication error", wxOK | wxICON_ERROR));
+    EXPECT_EQ(status(0), "Error opening serial port!");
+    EXPECT_FALSE(m_window->m_btnRead->IsEnabled());
+
+    // Plugged back in: the port dialog's reopening or a click on Read after a later hang-up
+    // reach the new device.
+    m_peer.plugBackIn();
+    wxCommandEvent menu(wxEVT_COMMAND_MENU_SELECTED, ID_MENU_COMMPORT);
+    wxTEST_DIALOG(m_window->ProcessWindowEvent(menu), AnswerPortDialog(false, [](wxChoice&, std::vector<wxString>&) {}));
+    ASSERT_TRUE(m_window->m_port->isOpen());
+    m_peer.plugBackIn();
+    for (int waited = 0; waited < 2000 && !m_window->m_port->hungUp(); waited += 10)
+        wxMilliSleep(10);
+    input.click(read);
+    runEventLoop(500);
+    EXPECT_EQ(fields()[7], kCardFields[7]);
+    EXPECT_EQ(status(0), "Data successfully read");
+    EXPECT_FALSE(m_window->m_port->hungUp());
+}
+
 TEST_F(WorkshopTest, ReadWithThePortClosed)
 {
     start();
