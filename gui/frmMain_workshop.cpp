@@ -253,16 +253,23 @@ void frmMain::OnFieldText(wxCommandEvent& event)
 
 void frmMain::OnSaveTemplate(wxCommandEvent&)
 {
-    if (!settingsFileWritable(m_settingsPath)) {
-        m_statusBar->SetStatusText(_("Template not saved: the settings file cannot be written"), 0);
-        return;
-    }
-    {
+    bool saved = settingsFileWritable(m_settingsPath);
+    if (saved) {
         std::unique_ptr<wxFileConfig> settings(openSettingsFile(m_settingsPath));
         settings->SetPath(wxT("Workshop"));
         settings->Write(wxT("Name"), m_editName->GetValue());
         for (int line = 1; line <= kAddressLines; ++line)
             settings->Write(wxString::Format(wxT("Address%d"), line), workshopField(static_cast<size_t>(line))->GetValue());
+        saved = settings->Flush(false);
+    }
+    if (!saved) {
+        // A status text alone is easily missed, and the technician would go on writing cards
+        // from a template that was never kept; Save stays offered for another try.
+        m_statusBar->SetStatusText(_("Template not saved: the settings file cannot be written"), 0);
+        wxMessageBox(wxString::Format(_("The template cannot be saved: the settings file %s cannot be written."),
+                                      m_settingsPath),
+                     _("Save as template"), wxICON_WARNING | wxOK | wxCENTRE, this);
+        return;
     }
     m_btnSave->Enable(false);
     m_statusBar->SetStatusText(_("Data saved to template"), 0);

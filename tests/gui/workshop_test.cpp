@@ -538,8 +538,15 @@ TEST_F(WorkshopTest, TemplateIntoASettingsFileThatCannotBeWrittenSaysSo)
     start();
     fillFields("lost");
     m_window->m_btnSave->Enable(true);
-    click(m_window->m_btnSave);
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    input.click(screenCentre(m_window->m_btnSave));
+    wxTEST_DIALOG(runEventLoop(300),
+                  ExpectMessageBox("The template cannot be saved: the settings file " + m_settingsPath +
+                                       " cannot be written.",
+                                   "Save as template", wxICON_WARNING | wxOK | wxCENTRE));
     EXPECT_EQ(status(0), "Template not saved: the settings file cannot be written");
+    EXPECT_TRUE(m_window->m_btnSave->IsEnabled()) << "offered for another try";
     wxString text;
     wxFFile(m_settingsPath).ReadAll(&text);
     EXPECT_EQ(std::string(text.utf8_str()), oversized);
