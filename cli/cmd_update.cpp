@@ -12,7 +12,6 @@
 #include "cli/json.h"
 #include "cli/manycards.h"
 #include "cli/output.h"
-#include "cli/portexplanation.h"
 #include "cli/systemtexts.h"
 #include "cli/tracefile.h"
 #include "cli/unansweredports.h"
@@ -20,6 +19,7 @@
 #include "firmware/updatesequence.h"
 #include "serial/devicefiles.h"
 #include "serial/platformport.h"
+#include "serial/portexplanation.h"
 #include "serial/portnames.h"
 #include "serial/portstatus.h"
 

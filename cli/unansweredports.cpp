@@ -1,6 +1,6 @@
 #include "cli/unansweredports.h"
 
-#include "cli/portexplanation.h"
+#include "serial/portexplanation.h"
 #include "serial/portstatus.h"
 
 #include <wx/intl.h>

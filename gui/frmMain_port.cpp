@@ -5,6 +5,8 @@
 
 #include "gui/dlgSetupCOMClass.h"
 #include "serial/platformport.h"
+#include "serial/portexplanation.h"
+#include "serial/portstatus.h"
 #include "serial/unsolicited.h"
 #include "settings/settingsfile.h"
 
@@ -23,6 +25,20 @@ constexpr uint32_t kCardBaudRate = 2400;
 wxString comName(uint8_t port)
 {
     return wxString::Format(wxT("COM%d"), port);
+}
+
+// The line under the port error: why the device cannot be opened, as "varnocfg-cli ports"
+// says it. Nothing for port 0, which has no device, and nothing when the device opens now
+// (it refused the line settings, or was free again a moment later).
+wxString openFailureReason(const PortNames& names, uint8_t port)
+{
+    const wxString device = names.devicePath(port);
+    if (device.empty())
+        return wxEmptyString;
+    const PortStatus status = probeDevice(device, DeviceUsers());
+    if (status.state == PortState::usable)
+        return wxEmptyString;
+    return wxT("\n") + deviceLabel(device) + wxT(": ") + portExplanation(status);
 }
 
 }  // namespace
@@ -58,7 +74,8 @@ void frmMain::openCommPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, ui
     m_btnRead->Enable(false);
     wxMessageBox(wxString::Format(_("Can't open serial port COM%d, select a different port or close the\n"
                                     "application, free the specified port then reopen the application."),
-                                  m_portNumber),
+                                  m_portNumber) +
+                     openFailureReason(m_portNames, port),
                  _("Communication error"), wxOK | wxICON_ERROR);
     m_statusBar->SetStatusText(_("Error opening serial port!"), 0);
 }

@@ -279,6 +279,7 @@ TEST_F(WorkshopTest, TheReadAfterAnAdapterHungUpOpensThePortAfresh)
     RealInput input;
     ASSERT_TRUE(input.ok());
     const wxPoint read = screenCentre(m_window->m_btnRead);
+    const wxString gone = m_peer.slave();
     m_peer.hangUp();
     for (int waited = 0; waited < 2000 && !m_window->m_port->hungUp(); waited += 10)
         wxMilliSleep(10);
@@ -286,10 +287,8 @@ TEST_F(WorkshopTest, TheReadAfterAnAdapterHungUpOpensThePortAfresh)
 
     // Still unplugged: the reopening says so, as every opening does.
     input.click(read);
-    wxTEST_DIALOG(runEventLoop(500),
-                  ExpectMessageBox("Can't open serial port COM1, select a different port or close the\n"
-                                   "application, free the specified port then reopen the application.",
-                                   "Communication error", wxOK | wxICON_ERROR));
+    wxTEST_DIALOG(runEventLoop(500), openFailureBox(1, portLink(1) + ": no such device: the link points to " + gone +
+                                                          ", which does not exist"));
     EXPECT_EQ(status(0), "Error opening serial port!");
     EXPECT_FALSE(m_window->m_btnRead->IsEnabled());
 
