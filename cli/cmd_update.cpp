@@ -16,6 +16,7 @@
 #include "cli/tracefile.h"
 #include "cli/unansweredports.h"
 #include "firmware/firmwareloader.h"
+#include "firmware/hexbytes.h"
 #include "firmware/updatesequence.h"
 #include "serial/devicefiles.h"
 #include "serial/platformport.h"

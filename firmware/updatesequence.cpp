@@ -5,6 +5,7 @@
 #include "firmware/bootloaderscan.h"
 #include "firmware/firmwareheader.h"
 #include "firmware/firmwareobserver.h"
+#include "firmware/hexbytes.h"
 #include "serial/serialport.h"
 
 #include <wx/intl.h>
@@ -24,15 +25,6 @@ constexpr uint8_t kUnknownVersion = '?';
 std::array<uint8_t, 3> bytes3(const uint8_t* bytes)
 {
     return {bytes[0], bytes[1], bytes[2]};
-}
-
-// "1E 97 05"
-wxString hexText(const uint8_t* bytes, size_t count)
-{
-    wxString text;
-    for (size_t i = 0; i < count; ++i)
-        text << (i ? " " : "") << wxString::Format("%02X", unsigned(bytes[i]));
-    return text;
 }
 
 // A reply byte as a technician reads it in a wire trace: the character when it is one.
@@ -176,14 +168,14 @@ void UpdateRun::setProblem(const wxString& problem)
 
 wxString UpdateRun::signatureProblem(const AVRBootloader& bootloader) const
 {
-    const wxString expected = hexText(m_firmware.deviceSignature(), 3);
+    const wxString expected = hexBytes(m_firmware.deviceSignature(), 3);
     const size_t came = bootloader.signatureBytesRead();
     if (came == 0)
         return wxString::Format(_("The device signature could not be read (no byte came), the file expects %s"),
                                 expected);
     if (came < 3)
         return wxString::Format(_("The device signature could not be read (only %s came), the file expects %s"),
-                                hexText(bootloader.signatureRead().data(), came), expected);
+                                hexBytes(bootloader.signatureRead().data(), came), expected);
     return wxString::Format(_("Device signature %s, the file expects %s"), m_facts.signature, expected);
 }
 
@@ -209,7 +201,7 @@ bool UpdateRun::checkSignature(AVRBootloader& bootloader)
 {
     const bool matches = bootloader.checkSignature(bytes3(m_firmware.deviceSignature()));
     if (bootloader.signatureBytesRead() == 3)
-        m_facts.signature = hexText(bootloader.signatureRead().data(), 3);
+        m_facts.signature = hexBytes(bootloader.signatureRead().data(), 3);
     if (!matches) {
         const wxString failed = _("Checking device signature: FAILED!");
         m_observer.log(failed);

@@ -10,6 +10,7 @@
 #include "gui/repaint.h"
 #include "serial/platformport.h"
 
+#include <wx/intl.h>
 #include <wx/utils.h>
 
 namespace {
@@ -39,6 +40,18 @@ public:
     void portStatus(const wxString& text) override { m_statusBar->SetStatusText(text, 1); }
     ProgressGauge& gauge() override { return *this; }
     void dispatch() override { keepWindowPainted(m_window); }
+    // A failed update ends with the details the command line gives on its last line: the
+    // signatures, the block and its address and how the card failed it, the boot version.
+    // Once the erase has gone out, the card has no application left until an update succeeds.
+    void updateEnded(const UpdateFacts& facts) override
+    {
+        if (facts.problem.empty())
+            return;
+        wxString details = facts.problem;
+        if (facts.eraseConfirmed)
+            details << "; " << _("the card is erased: run the update again");
+        log(details);
+    }
 
     int value() const override { return m_gauge->GetValue(); }
     void setValue(int value) override { m_gauge->SetValue(value); }

@@ -227,17 +227,54 @@ TEST_F(FirmwarePageTest, AnUpdateTheCardDidNotCheckSaysSoInTheLog)
     expectControlsBack();
 }
 
-TEST_F(FirmwarePageTest, AFailedUpdateKeepsThePortInTheStatusBar)
+// A failed update ends with one more line: what the card did, as the command line says it.
+TEST_F(FirmwarePageTest, AFailedUpdateSaysWhatTheCardDidAndKeepsThePortInTheStatusBar)
 {
-    varnosim::Options other;
-    other.signature = {0x1E, 0x95, 0x0F};
-    start(other);
-    pick(writeFile(m_dir, "demo.frw", simFirmwareFile()));
-    clickUpdate();
-    EXPECT_EQ(log().back(), "Checking device signature: FAILED!");
-    EXPECT_EQ(status(0), "Found incompatible device 'VRNBOOT' version 1.0.2 on COM3! Aborting...");
-    EXPECT_EQ(status(1), "COM3");
-    expectControlsBack();
+    varnosim::Options otherDevice;
+    otherDevice.signature = {0x1E, 0x95, 0x0F};
+    const struct
+    {
+        const char* name;
+        varnosim::Options card;
+        const char* lastStep;
+        const char* details;
+        const char* status;
+    } cases[] = {
+        {"signature", otherDevice, "Checking device signature: FAILED!",
+         "Device signature 1E 95 0F, the file expects 1E 97 05; boot version 1.0.2",
+         "Found incompatible device 'VRNBOOT' version 1.0.2 on COM3! Aborting..."},
+        {"refused block", faultyCard({"reply=A@3:3F"}), "Programming Flash application sector: FAILED!",
+         "Block 3 of 16 (flash address 0x00200) was not acknowledged: the card refused it; boot version 1.0.2; "
+         "the card is erased: run the update again",
+         "Flash application sector programming failed!"},
+        {"hang-up", faultyCard({"hangup=A@5"}), "Programming Flash application sector: FAILED!",
+         "Block 5 of 16 (flash address 0x00400) was not acknowledged: the line was lost (the card or its adapter "
+         "hung up); boot version 1.0.2; the card is erased: run the update again",
+         "Flash application sector programming failed!"},
+        {"CRC", faultyCard({"reply=x:4E"}), "Device firmware update FAILED!",
+         "The card found the application CRC wrong (it answered 'N'); boot version 1.0.2; the card is erased: run "
+         "the update again",
+         "Flash CRC check failed!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.card);
+        pick(writeFile(m_dir, "demo.frw", simFirmwareFile()));
+        RealInput input;
+        ASSERT_TRUE(input.ok());
+        input.click(screenCentre(m_window->m_btnUpdate));
+        runEventLoop(2000);
+        const std::vector<std::string> lines = log();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], c.lastStep);
+        EXPECT_EQ(lines.back(), c.details);
+        EXPECT_EQ(status(0), c.status);
+        EXPECT_EQ(status(1), "COM3");
+        expectControlsBack();
+        m_window->Destroy();
+        m_window = nullptr;
+        processPendingEvents();
+    }
 }
 
 TEST_F(FirmwarePageTest, ASecondClickDuringAnUpdateDoesNotRunAnotherUpdate)
