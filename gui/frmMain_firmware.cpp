@@ -11,9 +11,39 @@
 #include "serial/platformport.h"
 
 #include <wx/intl.h>
+#include <wx/textwrapper.h>
 #include <wx/utils.h>
 
+#include <vector>
+
 namespace {
+
+// The log list cannot scroll sideways and the window cannot grow: a line longer than the
+// list is cut off at its edge. Such a line is broken at spaces into lines that fit.
+class LogLines : public wxTextWrapper
+{
+public:
+    LogLines(wxListBox* log, const wxString& text)
+    {
+        // What a row leaves of the list's width for its text (GTK pads each row).
+        Wrap(log, text, log->GetClientSize().x - log->FromDIP(16));
+    }
+    const std::vector<wxString>& lines() const { return m_lines; }
+
+private:
+    void OnOutputLine(const wxString& line) override
+    {
+        if (m_lines.empty() || m_newLine)
+            m_lines.push_back(line);
+        else
+            m_lines.back() += line;
+        m_newLine = false;
+    }
+    void OnNewLine() override { m_newLine = true; }
+
+    std::vector<wxString> m_lines;
+    bool m_newLine = true;
+};
 
 class FirmwarePage : public FirmwareObserver, public ProgressGauge
 {
@@ -50,7 +80,9 @@ public:
         wxString details = facts.problem;
         if (facts.eraseConfirmed)
             details << "; " << _("the card is erased: run the update again");
-        log(details);
+        const LogLines wrapped(m_log, details);
+        for (const wxString& line : wrapped.lines())
+            log(line);
     }
 
     int value() const override { return m_gauge->GetValue(); }

@@ -264,10 +264,18 @@ TEST_F(FirmwarePageTest, AFailedUpdateSaysWhatTheCardDidAndKeepsThePortInTheStat
         ASSERT_TRUE(input.ok());
         input.click(screenCentre(m_window->m_btnUpdate));
         runEventLoop(2000);
+        // The details follow the last step, broken into lines the list shows whole.
         const std::vector<std::string> lines = log();
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines[lines.size() - 2], c.lastStep);
-        EXPECT_EQ(lines.back(), c.details);
+        const auto step = std::find(lines.begin(), lines.end(), c.lastStep);
+        ASSERT_NE(step, lines.end());
+        std::string details;
+        for (auto line = step + 1; line != lines.end(); ++line) {
+            details += (details.empty() ? "" : " ") + *line;
+            EXPECT_LE(m_window->m_listLog->GetTextExtent(wxString::FromUTF8(*line)).x,
+                      m_window->m_listLog->GetClientSize().x)
+                << *line;
+        }
+        EXPECT_EQ(details, c.details);
         EXPECT_EQ(status(0), c.status);
         EXPECT_EQ(status(1), "COM3");
         expectControlsBack();
