@@ -89,7 +89,9 @@ protected:
     wxString linkNowhere(int port) const
     {
         const wxString target = m_peer.folder() + "/absent";
-        wxRemoveFile(portLink(port));
+        // unlink, not wxRemoveFile: with nothing there yet the library would log an error,
+        // and before a window has quietened the log it would show it in a box at exit.
+        unlink(portLink(port).fn_str());
         symlink(target.fn_str(), portLink(port).fn_str());
         return "no such device: the link points to " + target + ", which does not exist";
     }

@@ -101,7 +101,7 @@ public:
     void plugBackIn()
     {
         hangUp();
-        wxRemoveFile(wxString::Format("%s/ports/com%d", m_folder.path(), m_port));
+        unlink(wxString::Format("%s/ports/com%d", m_folder.path(), m_port).fn_str());
         plugIn();
     }
 
