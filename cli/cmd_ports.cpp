@@ -4,10 +4,10 @@
 #include "cli/help.h"
 #include "cli/json.h"
 #include "cli/output.h"
-#include "cli/portexplanation.h"
 #include "cli/terminaltext.h"
 #include "cli/tracefile.h"
 #include "serial/devicefiles.h"
+#include "serial/portexplanation.h"
 #include "serial/portnames.h"
 #include "serial/portstatus.h"
 
@@ -40,76 +40,11 @@ const char* stateName(PortState state)
     return "failed";
 }
 
-wxString processList(const std::vector<DeviceUser>& users)
-{
-    wxString text;
-    for (const DeviceUser& user : users) {
-        if (!text.empty())
-            text << ", ";
-        text << wxString::Format(_("%s (process %ld)"), visibleText(user.program), user.pid);
-    }
-    return text;
-}
-
-wxString permissionAdvice(const PortStatus& status)
-{
-    if (status.group.empty() || !status.groupMayReadWrite)
-        return wxString::Format(_("permission denied: ask the administrator for read and write "
-                                  "access to %s"),
-                                status.device);
-    if (status.memberSinceLogin)
-        return wxString::Format(_("permission denied: you are in the group \"%s\" now, but this "
-                                  "session started before; log out and in again"),
-                                status.group);
-    return wxString::Format(_("permission denied: join the group \"%s\" (sudo usermod -aG %s "
-                              "$USER), then log out and in again"),
-                            status.group, status.group);
-}
-
-} // namespace
-
-wxString portExplanation(const PortStatus& status)
-{
-    switch (status.state) {
-    case PortState::usable:
-        return _("can be opened");
-    case PortState::missing:
-        if (!status.linkTarget.empty())
-            return wxString::Format(_("no such device: the link points to %s, which does not exist"),
-                                    status.linkTarget);
-        return _("no such device");
-    case PortState::noHardware:
-        return _("no such device: the device node exists, but no adapter or UART answers behind it");
-    case PortState::busy:
-        if (!status.holdersVisible)
-            return _("in use by another program");
-        if (status.users.empty())
-            return _("held by another process, which this user cannot see (root can)");
-        return wxString::Format(_("held by another process: %s"), processList(status.users));
-    case PortState::permissionDenied:
-        return permissionAdvice(status);
-    case PortState::notATerminal:
-        return _("not a serial port");
-    case PortState::ownTerminal:
-        return _("it is this program's own terminal");
-    case PortState::failed:
-        break;
-    }
-    return wxString::Format(_("cannot be opened: %s"), status.errorText);
-}
-
-namespace {
-
 wxString deviceColumn(const PortStatus& status)
 {
     const wxString device =
         status.linkTarget.empty() ? status.device : status.device + " -> " + status.linkTarget;
     return status.description.empty() ? device : device + " (" + status.description + ")";
-}
-
-bool fromPortsFolder(const wxString& device, const wxString& portsFolder)
-{
-    return !portsFolder.empty() && device.StartsWith(portsFolder + "/");
 }
 
 void printJson(const std::vector<Listed>& listed, int hidden)
@@ -146,7 +81,8 @@ void printTable(const std::vector<Listed>& listed, int hidden)
     if (!listed.empty())
         rows.push_back({_("Port"), _("Device"), _("State")});
     for (const Listed& entry : listed)
-        rows.push_back({entry.name, deviceColumn(entry.status), portExplanation(entry.status)});
+        // A holder's process name is any text its program chose.
+        rows.push_back({entry.name, deviceColumn(entry.status), visibleText(portExplanation(entry.status))});
     size_t nameWidth = 0;
     size_t deviceWidth = 0;
     for (const auto& row : rows) {
@@ -206,7 +142,7 @@ int runPorts(CliContext& context, const std::vector<wxString>& arguments)
             if (!deviceEntryExists(device))
                 continue;
             PortStatus status = probeDevice(device, users);
-            if (status.state == PortState::noHardware && !all && !fromPortsFolder(device, names.folder())) {
+            if (!all && isIdleDefaultNode(status, names)) {
                 ++hidden;
                 continue;
             }

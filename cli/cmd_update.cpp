@@ -12,14 +12,16 @@
 #include "cli/json.h"
 #include "cli/manycards.h"
 #include "cli/output.h"
-#include "cli/portexplanation.h"
 #include "cli/systemtexts.h"
+#include "cli/terminaltext.h"
 #include "cli/tracefile.h"
 #include "cli/unansweredports.h"
 #include "firmware/firmwareloader.h"
+#include "firmware/hexbytes.h"
 #include "firmware/updatesequence.h"
 #include "serial/devicefiles.h"
 #include "serial/platformport.h"
+#include "serial/portexplanation.h"
 #include "serial/portnames.h"
 #include "serial/portstatus.h"
 
@@ -385,7 +387,7 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
     if (chosen.given()) {
         const PortStatus status = probeDevice(context.installation.portNames().devicePath(ports.first), DeviceUsers());
         if (status.state != PortState::usable) {
-            reportError(wxString::Format("COM%d: %s", int(ports.first), portExplanation(status)));
+            reportError(wxString::Format("COM%d: %s", int(ports.first), visibleText(portExplanation(status))));
             return exitPort;
         }
     }

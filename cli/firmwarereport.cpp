@@ -3,19 +3,12 @@
 #include "cli/firmwareprinter.h"
 #include "cli/terminaltext.h"
 #include "firmware/firmwareheader.h"
+#include "firmware/hexbytes.h"
 
 #include <wx/intl.h>
 
 #include <array>
 #include <utility>
-
-wxString hexBytes(const uint8_t* bytes, size_t count)
-{
-    wxString text;
-    for (size_t i = 0; i < count; ++i)
-        text << (i ? " " : "") << wxString::Format("%02X", unsigned(bytes[i]));
-    return text;
-}
 
 wxString headerText(const FirmwareHeader& header, size_t fileLength)
 {

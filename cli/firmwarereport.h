@@ -16,5 +16,3 @@ wxString headerText(const FirmwareHeader& header, size_t fileLength);
 Json headerJson(const FirmwareHeader& header, size_t fileLength);
 // Adds the "log" and "status" members.
 void addLogJson(Json& object, const FirmwarePrinter& printer);
-// Three bytes as "1E 97 05".
-wxString hexBytes(const uint8_t* bytes, size_t count);

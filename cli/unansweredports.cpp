@@ -1,7 +1,7 @@
 #include "cli/unansweredports.h"
 
-#include "cli/portexplanation.h"
 #include "cli/terminaltext.h"
+#include "serial/portexplanation.h"
 #include "serial/portstatus.h"
 
 #include <wx/intl.h>
@@ -32,7 +32,7 @@ std::vector<PortNote> unansweredPorts(const std::vector<PortWithoutBootloader>& 
                 continue;
             // Free again by now: it was held while the scan asked.
             note.reason = status.state == PortState::usable ? wxString(_("could not be opened during the scan"))
-                                                            : portExplanation(status);
+                                                            : visibleText(portExplanation(status));
         }
         notes.push_back(note);
     }

@@ -19,8 +19,10 @@ void release(std::vector<uint8_t>& image, std::optional<FirmwareHeader>& header)
 
 // The end of every load that read the file but did not accept it.
 FirmwareLoadResult fail(const wxString& reason, const wxString& report, std::vector<uint8_t>& image,
-                        std::optional<FirmwareHeader>& header, FirmwareObserver& observer)
+                        std::optional<FirmwareHeader>& header, FirmwareObserver& observer, wxString* failure)
 {
+    if (failure)
+        *failure = reason;
     observer.log(reason);
     observer.log(_("Failed loading file!"));
     wxLogError("%s", report);
@@ -29,10 +31,10 @@ FirmwareLoadResult fail(const wxString& reason, const wxString& report, std::vec
 }
 
 FirmwareLoadResult failStructure(std::vector<uint8_t>& image, std::optional<FirmwareHeader>& header,
-                                 FirmwareObserver& observer)
+                                 FirmwareObserver& observer, wxString* failure)
 {
     return fail(_("Checking file structure: error in structure!"), _("Wrong file size!"), image, header,
-                observer);
+                observer, failure);
 }
 
 } // namespace
@@ -54,7 +56,7 @@ bool firmwareStructureIsSound(const FirmwareHeader& header, size_t fileLength)
 FirmwareLoadResult loadFirmwareFile(const wxString& path, std::ifstream& stream,
                                     std::vector<uint8_t>& image,
                                     std::optional<FirmwareHeader>& header,
-                                    FirmwareObserver& observer)
+                                    FirmwareObserver& observer, wxString* failure)
 {
     observer.clearLog();
     if (!wxFileExists(path)) {
@@ -66,6 +68,8 @@ FirmwareLoadResult loadFirmwareFile(const wxString& path, std::ifstream& stream,
     if (!stream.is_open()) {
         release(image, header);
         const wxString reason = _("Error opening file for input!");
+        if (failure)
+            *failure = reason;
         observer.log(reason);
         observer.status(reason);
         wxLogError("%s", reason);
@@ -79,7 +83,7 @@ FirmwareLoadResult loadFirmwareFile(const wxString& path, std::ifstream& stream,
     if (length > maximumFirmwareFileSize) {
         stream.close();
         const wxString reason = _("File size exceed maximum handling capacity!");
-        return fail(reason, reason, image, header, observer);
+        return fail(reason, reason, image, header, observer, failure);
     }
 
     release(image, header);
@@ -88,7 +92,7 @@ FirmwareLoadResult loadFirmwareFile(const wxString& path, std::ifstream& stream,
     } catch (const std::bad_alloc&) {
         stream.close();
         const wxString reason = _("Memory allocation failed for file buffer!");
-        return fail(reason, reason, image, header, observer);
+        return fail(reason, reason, image, header, observer, failure);
     }
 
     observer.log(_("Reading file..."));
@@ -101,14 +105,14 @@ FirmwareLoadResult loadFirmwareFile(const wxString& path, std::ifstream& stream,
     crc.update(image.data(), image.size());
     if (crc.value() != 0) {
         const wxString reason = _("Checking file CRC: file is corrupted!");
-        return fail(reason, reason, image, header, observer);
+        return fail(reason, reason, image, header, observer, failure);
     }
     observer.log(_("Checking file CRC: OK!"));
     wxLogVerbose("%s", _("Checking file CRC: OK!"));
 
     // A file without room for its header has no version to check: it fails on its structure.
     if (image.size() < firmwareFileMinimum)
-        return failStructure(image, header, observer);
+        return failStructure(image, header, observer, failure);
     header.emplace(image.data());
 
     if (header->headerVersion() == FirmwareHeader::currentVersion) {
@@ -122,7 +126,7 @@ FirmwareLoadResult loadFirmwareFile(const wxString& path, std::ifstream& stream,
     }
 
     if (!firmwareStructureIsSound(*header, image.size()))
-        return failStructure(image, header, observer);
+        return failStructure(image, header, observer, failure);
 
     observer.log(_("Checking file structure: OK!"));
     observer.log(_("File loaded successfully!"));

@@ -33,10 +33,12 @@ constexpr size_t fileCheckSize = 4;
 constexpr size_t firmwareFileMinimum = FirmwareHeader::size + fileCheckSize;
 
 // The stream is opened on the path for the load and closed as soon as the bytes are read.
+// `failure`, when given, receives why a load that could not open the file or failed did not
+// load it: the log line that said so.
 FirmwareLoadResult loadFirmwareFile(const wxString& path, std::ifstream& stream,
                                     std::vector<uint8_t>& image,
                                     std::optional<FirmwareHeader>& header,
-                                    FirmwareObserver& observer);
+                                    FirmwareObserver& observer, wxString* failure = nullptr);
 
 // True when the header's description, image and page size fit a file of this length.
 bool firmwareStructureIsSound(const FirmwareHeader& header, size_t fileLength);

@@ -6,6 +6,7 @@
 #include "firmware/bootloaderscan.h"
 #include "firmware/firmwareheader.h"
 #include "firmware/firmwareobserver.h"
+#include "firmware/hexbytes.h"
 #include "serial/serialport.h"
 
 #include <wx/intl.h>
@@ -25,15 +26,6 @@ constexpr uint8_t kUnknownVersion = '?';
 std::array<uint8_t, 3> bytes3(const uint8_t* bytes)
 {
     return {bytes[0], bytes[1], bytes[2]};
-}
-
-// "1E 97 05"
-wxString hexText(const uint8_t* bytes, size_t count)
-{
-    wxString text;
-    for (size_t i = 0; i < count; ++i)
-        text << (i ? " " : "") << wxString::Format("%02X", unsigned(bytes[i]));
-    return text;
 }
 
 void reportInterrupted(FirmwareObserver& observer)
@@ -133,6 +125,7 @@ UpdateOutcome UpdateRun::run()
     wxLogMessage("%s", wxString::Format(_("Found '%s' on COM%d!"), m_id, int(m_number)));
     m_observer.dispatch();
     m_observer.portStatus(wxString::Format("COM%d", int(m_number)));
+    m_observer.dispatch();
 
     UpdateOutcome outcome = UpdateOutcome::Updated;
     {
@@ -219,14 +212,14 @@ void UpdateRun::setProblem(const wxString& problem)
 
 wxString UpdateRun::signatureProblem(const AVRBootloader& bootloader) const
 {
-    const wxString expected = hexText(m_firmware.deviceSignature(), 3);
+    const wxString expected = hexBytes(m_firmware.deviceSignature(), 3);
     const size_t came = bootloader.signatureBytesRead();
     if (came == 0)
         return wxString::Format(_("The device signature could not be read (no byte came), the file expects %s"),
                                 expected);
     if (came < 3)
         return wxString::Format(_("The device signature could not be read (only %s came), the file expects %s"),
-                                hexText(bootloader.signatureRead().data(), came), expected);
+                                hexBytes(bootloader.signatureRead().data(), came), expected);
     return wxString::Format(_("Device signature %s, the file expects %s"), m_facts.signature, expected);
 }
 
@@ -252,7 +245,7 @@ bool UpdateRun::checkSignature(AVRBootloader& bootloader)
 {
     const bool matches = bootloader.checkSignature(bytes3(m_firmware.deviceSignature()));
     if (bootloader.signatureBytesRead() == 3)
-        m_facts.signature = hexText(bootloader.signatureRead().data(), 3);
+        m_facts.signature = hexBytes(bootloader.signatureRead().data(), 3);
     if (!matches) {
         const wxString failed = _("Checking device signature: FAILED!");
         m_observer.log(failed);
@@ -271,6 +264,8 @@ bool UpdateRun::checkSignature(AVRBootloader& bootloader)
 bool UpdateRun::program(AVRBootloader& bootloader)
 {
     logAndReport(_("Erasing application sector..."));
+    // Each announced step is painted before its wait: the erase alone takes seconds.
+    m_observer.dispatch();
     if (bootloader.eraseApplicationSection()) {
         m_observer.replaceLog(_("Erasing application sector: OK!"));
         wxLogMessage("%s", _("Application sector erased"));
@@ -288,6 +283,7 @@ bool UpdateRun::program(AVRBootloader& bootloader)
     const wxString programming = _("Programming Flash application sector...");
     logAndReport(programming);
     m_observer.status(programming);
+    m_observer.dispatch();
     if (!bootloader.writeApplicationBlocks(m_firmware.image(), static_cast<int32_t>(m_firmware.imageSize()),
                                            &m_observer.gauge())) {
         if (cancelRequested(m_cancel)) {
@@ -312,6 +308,7 @@ bool UpdateRun::writeAndCheckCrc(AVRBootloader& bootloader)
     const wxString writing = _("Writing application section CRC...");
     m_observer.log(writing);
     m_observer.status(writing);
+    m_observer.dispatch();
     if (!bootloader.writeApplicationCRC(bytes3(m_firmware.applicationCRC()))) {
         // An older bootloader keeps no CRC: the update stands on the acknowledged blocks.
         m_observer.replaceLog(_("Checking application section CRC: NOT SUPPORTED!"));
@@ -328,6 +325,7 @@ bool UpdateRun::writeAndCheckCrc(AVRBootloader& bootloader)
     const wxString checking = _("Checking application section CRC...");
     m_observer.log(checking);
     m_observer.status(checking);
+    m_observer.dispatch();
     const uint8_t verdict = bootloader.checkApplicationCRC();
     if (verdict == 'Y') {
         m_facts.verified = true;

@@ -4,8 +4,12 @@
 #include "gui/dlgSetupCOMGUI.h"
 #include "serial/portnames.h"
 
+#include <wx/string.h>
+
 #include <cstdint>
 #include <vector>
+
+class DeviceUsers;
 
 class dlgSetupCOMClass : public dlgSetupCOMGUI
 {
@@ -22,6 +26,11 @@ protected:
     void OnDialogInit(wxInitDialogEvent& event) override;
     void OnCancelClick(wxCommandEvent& event) override;
     void OnOKClick(wxCommandEvent& event) override;
+
+    // A line for the note under the list when the port's device exists but cannot be opened
+    // now ("\nCOM3 (/dev/ttyUSB1): held by another process: minicom (process 4242)"); empty
+    // for a port with no device, or only a device node with nothing behind it.
+    wxString whyNotListed(uint8_t port, const DeviceUsers& users) const;
 
     uint8_t m_currentPort;
     const PortNames m_portNames;

@@ -20,6 +20,10 @@ dlgSetupCOMGUI::dlgSetupCOMGUI(wxWindow* parent, wxWindowID id, const wxString& 
     // The list is still empty: this selects nothing.
     m_choicePort->SetSelection(0);
     boxSizer->Add(m_choicePort, 0, wxALL | wxEXPAND, 5);
+    m_lblUnopenable = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                       wxT("unopenable"));
+    m_lblUnopenable->Hide();
+    boxSizer->Add(m_lblUnopenable, 0, wxALL | wxEXPAND, 5);
     topSizer->Add(boxSizer, 1, wxEXPAND | wxALL, 5);
 
     m_buttonSizer = new wxStdDialogButtonSizer();

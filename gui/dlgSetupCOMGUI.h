@@ -5,6 +5,7 @@
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 class dlgSetupCOMGUI : public wxDialog
 {
@@ -15,6 +16,9 @@ public:
 
 protected:
     wxChoice* m_choicePort;
+    // Below the list: the ports that exist but cannot be opened now, and why; hidden while
+    // there are none.
+    wxStaticText* m_lblUnopenable;
     wxStdDialogButtonSizer* m_buttonSizer;
     wxButton* m_btnOK;
     wxButton* m_btnCancel;

@@ -1,6 +1,7 @@
 #include "gui/frmMain.h"
 
 #include "assets/resources.h"
+#include "gui/animations.h"
 #include "gui/inputdrop.h"
 
 #include <wx/intl.h>
@@ -25,11 +26,14 @@ frmMain::frmMain(mainApp* app, wxWindow* parent, LanguageManager* languageManage
       m_guideFolder(installation.guideFolder),
       m_portNames(installation.portNames()),
       m_portNumber(0),
-      m_busy(false)
+      m_busy(false),
+      m_templateFieldsEmptied(false)
 {
     // From here on the library's own error boxes stay quiet: the technician sees only the
     // program's message boxes, status texts and log lines.
     wxLog::SetLogLevel(wxLOG_FatalError);
+    // The controls disabled before a wait must look disabled during it.
+    showStateChangesAtOnce();
 
     m_bmpLogo->SetBitmap(loadLogo());
 

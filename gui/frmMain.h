@@ -59,9 +59,15 @@ protected:
     // Marks a card or firmware operation as running: closing and page changes are refused and the
     // "Setup" and "Help" menus are off until it ends.
     void setBusy(bool busy);
+    // Under "Firmware:", the loaded file's description, or nothing while no file is loaded.
+    void showFirmwareDescription(const wxString& description);
+    void showNoFirmware();
     // The workshop field at card position 0 (name) to 7 (internet line 2).
     wxTextCtrl* workshopField(size_t index);
 
+    // When the port's device hung up (its adapter was pulled out), opens the port afresh,
+    // as openCommPort reports it. False when it could not be opened again.
+    bool reopenLostPort();
     // Opens m_port and reports the result in the status bar, the Read button and, on
     // failure, a message box. Callers learn the outcome from m_port->isOpen().
     void openCommPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
@@ -82,6 +88,10 @@ protected:
     const PortNames m_portNames;
     uint8_t m_portNumber;
     bool m_busy;
+    // The port dialog emptied the name and the five address lines; set until a read fills
+    // all six again or the template is restored. Meanwhile there is nothing of the card's
+    // to keep as a template.
+    bool m_templateFieldsEmptied;
     // Present while m_busy is set: the input made meanwhile is dropped, and clearing it
     // hands out what still waits before the controls come back.
     std::unique_ptr<InputDrop> m_inputDrop;

@@ -10,9 +10,40 @@
 #include "gui/repaint.h"
 #include "serial/platformport.h"
 
+#include <wx/intl.h>
+#include <wx/textwrapper.h>
 #include <wx/utils.h>
 
+#include <vector>
+
 namespace {
+
+// The log list cannot scroll sideways and the window cannot grow: a line longer than the
+// list is cut off at its edge. Such a line is broken at spaces into lines that fit.
+class LogLines : public wxTextWrapper
+{
+public:
+    LogLines(wxListBox* log, const wxString& text)
+    {
+        // What a row leaves of the list's width for its text (GTK pads each row).
+        Wrap(log, text, log->GetClientSize().x - log->FromDIP(16));
+    }
+    const std::vector<wxString>& lines() const { return m_lines; }
+
+private:
+    void OnOutputLine(const wxString& line) override
+    {
+        if (m_lines.empty() || m_newLine)
+            m_lines.push_back(line);
+        else
+            m_lines.back() += line;
+        m_newLine = false;
+    }
+    void OnNewLine() override { m_newLine = true; }
+
+    std::vector<wxString> m_lines;
+    bool m_newLine = true;
+};
 
 class FirmwarePage : public FirmwareObserver, public ProgressGauge
 {
@@ -39,6 +70,20 @@ public:
     void portStatus(const wxString& text) override { m_statusBar->SetStatusText(text, 1); }
     ProgressGauge& gauge() override { return *this; }
     void dispatch() override { keepWindowPainted(m_window); }
+    // A failed update ends with the details the command line gives on its last line: the
+    // signatures, the block and its address and how the card failed it, the boot version.
+    // Once the erase has gone out, the card has no application left until an update succeeds.
+    void updateEnded(const UpdateFacts& facts) override
+    {
+        if (facts.problem.empty())
+            return;
+        wxString details = facts.problem;
+        if (facts.eraseConfirmed)
+            details << "; " << _("the card is erased: run the update again");
+        const LogLines wrapped(m_log, details);
+        for (const wxString& line : wrapped.lines())
+            log(line);
+    }
 
     int value() const override { return m_gauge->GetValue(); }
     void setValue(int value) override { m_gauge->SetValue(value); }
@@ -57,27 +102,44 @@ void frmMain::OnFirmwareFileChanged(wxFileDirPickerEvent&)
 {
     FirmwarePage page(this, m_listLog, m_statusBar, m_gauge);
     const wxString path = m_filePicker->GetPath();
-    switch (loadFirmwareFile(path, m_firmwareStream, m_firmwareImage, m_firmwareHeader, page)) {
+    wxString failure;
+    switch (loadFirmwareFile(path, m_firmwareStream, m_firmwareImage, m_firmwareHeader, page, &failure)) {
     case FirmwareLoadResult::NoFile:
         return;
     case FirmwareLoadResult::CannotOpen:
         m_btnUpdate->Enable(false);
         m_firmwarePath.clear();
         m_filePicker->SetPath(wxEmptyString);
+        showNoFirmware();
         return;
     case FirmwareLoadResult::Failed:
         m_firmwarePath = path;
         m_btnUpdate->Enable(false);
+        // The previous file's description, its "click Update Firmware" or its last update's
+        // result and full gauge would speak of a file that is no longer loaded.
+        showNoFirmware();
+        m_gauge->SetValue(0);
+        m_statusBar->SetStatusText(failure, 0);
         return;
     case FirmwareLoadResult::Loaded:
         m_firmwarePath = path;
         // The description is the file's own text: shown as it stands, '&' included.
-        m_txtFirmware->SetLabelText(m_firmwareHeader->description());
-        m_txtFirmware->Wrap(FromDIP(400));
-        m_panelFirmware->Layout();
+        showFirmwareDescription(m_firmwareHeader->description());
         m_btnUpdate->Enable(true);
         return;
     }
+}
+
+void frmMain::showFirmwareDescription(const wxString& description)
+{
+    m_txtFirmware->SetLabelText(description);
+    m_txtFirmware->Wrap(FromDIP(400));
+    m_panelFirmware->Layout();
+}
+
+void frmMain::showNoFirmware()
+{
+    showFirmwareDescription(wxEmptyString);
 }
 
 void frmMain::OnUpdateFirmware(wxCommandEvent&)

@@ -5,6 +5,8 @@
 
 #include "gui/dlgSetupCOMClass.h"
 #include "serial/platformport.h"
+#include "serial/portexplanation.h"
+#include "serial/portstatus.h"
 #include "serial/unsolicited.h"
 #include "settings/settingsfile.h"
 
@@ -23,6 +25,20 @@ constexpr uint32_t kCardBaudRate = 2400;
 wxString comName(uint8_t port)
 {
     return wxString::Format(wxT("COM%d"), port);
+}
+
+// The line under the port error: why the device cannot be opened, as "varnocfg-cli ports"
+// says it. Nothing for port 0, which has no device, and nothing when the device opens now
+// (it refused the line settings, or was free again a moment later).
+wxString openFailureReason(const PortNames& names, uint8_t port)
+{
+    const wxString device = names.devicePath(port);
+    if (device.empty())
+        return wxEmptyString;
+    const PortStatus status = probeDevice(device, DeviceUsers());
+    if (status.state == PortState::usable)
+        return wxEmptyString;
+    return wxT("\n") + deviceLabel(device) + wxT(": ") + portExplanation(status);
 }
 
 }  // namespace
@@ -58,9 +74,21 @@ void frmMain::openCommPort(uint8_t port, uint32_t baudRate, uint8_t dataBits, ui
     m_btnRead->Enable(false);
     wxMessageBox(wxString::Format(_("Can't open serial port COM%d, select a different port or close the\n"
                                     "application, free the specified port then reopen the application."),
-                                  m_portNumber),
+                                  m_portNumber) +
+                     openFailureReason(m_portNames, port),
                  _("Communication error"), wxOK | wxICON_ERROR);
     m_statusBar->SetStatusText(_("Error opening serial port!"), 0);
+}
+
+bool frmMain::reopenLostPort()
+{
+    // An adapter pulled out and plugged back in comes back as a new device: the one the
+    // port still holds stays dead, and every exchange would fail as if the card were off.
+    if (!m_port || !m_port->isOpen() || !m_port->hungUp())
+        return true;
+    m_port->closePort();
+    openCommPort(m_portNumber, kCardBaudRate, 8, 0, 0, 0);
+    return m_port->isOpen();
 }
 
 void frmMain::OnPageChanged(wxNotebookEvent& event)
@@ -83,6 +111,7 @@ void frmMain::OnCommPortMenu(wxCommandEvent&)
 {
     // Closed first, so the dialog can list the configured port itself.
     m_port->closePort();
+    m_templateFieldsEmptied = true;
     for (int id = ID_EDIT_NAME; id <= ID_EDIT_ADDRESS5; ++id) {
         if (auto* field = dynamic_cast<wxTextCtrl*>(FindWindow(id))) {
             field->Clear();
@@ -90,6 +119,8 @@ void frmMain::OnCommPortMenu(wxCommandEvent&)
         }
     }
     m_btnWrite->Enable(false);
+    // Saved now, the emptied lines would replace the stored template with nothing.
+    m_btnSave->Enable(false);
 
     wxBusyCursor busy;
     int chosen = 0;

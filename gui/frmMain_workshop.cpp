@@ -62,13 +62,18 @@ public:
     {
         if (auto* field = dynamic_cast<wxTextCtrl*>(m_window->FindWindow(ID_EDIT_NAME + static_cast<int>(index))))
             showWhole(field, value);
+        m_templateFilled = m_templateFilled || index == static_cast<size_t>(kAddressLines);
         keepWindowPainted(m_window);
     }
+
+    // The name and the five address lines all hold what the card gave.
+    bool templateFilled() const { return m_templateFilled; }
 
 private:
     wxWindow* m_window;
     wxStaticText* m_model;
     wxStaticText* m_serial;
+    bool m_templateFilled = false;
 };
 
 }  // namespace
@@ -91,8 +96,12 @@ bool frmMain::readWorkshopData()
     bool read = false;
     {
         wxBusyCursor busyCursor;
+        // The disabled controls are drawn before the card is waited for, up to 1.5 s.
+        keepWindowPainted(this);
         PageFiller filler(this, m_txtModel, m_txtSerial);
         read = readWorkshopFields(*m_port, filler);
+        if (filler.templateFilled())
+            m_templateFieldsEmptied = false;
     }
     if (!read) {
         // Notification stays off: whatever the card still sends is left to the next read.
@@ -109,6 +118,8 @@ bool frmMain::readWorkshopData()
 
 void frmMain::OnReadFromBoard(wxCommandEvent&)
 {
+    if (!reopenLostPort())
+        return;
     KeepFocus keyboard;
     m_btnRead->Enable(false);
     m_btnWrite->Enable(false);
@@ -142,6 +153,8 @@ bool cardHoldsFields(const WorkshopValues& values)
 {
     wxString listed;
     for (size_t i = 0; i < kWorkshopFieldCount; ++i) {
+        if (!values[i])
+            continue;
         wxString named;
         for (const wxString& character : charactersCardCannotHold(*values[i]))
             named << (named.empty() ? "" : "  ") << character;
@@ -156,30 +169,74 @@ bool cardHoldsFields(const WorkshopValues& values)
     return false;
 }
 
+// The fields of a write from `first` up to (not including) `end` that were sent, by their
+// place on the page.
+wxString sentFields(const WorkshopValues& values, size_t first, size_t end)
+{
+    wxString listed;
+    for (size_t i = first; i < end; ++i)
+        if (values[i])
+            listed << (listed.empty() ? "" : ", ") << fieldOnPage(i);
+    return listed;
+}
+
+// After a write that left fields out: which went to the card, and how the others come back.
+wxString partialWriteNote(const WorkshopValues& values)
+{
+    return "\n" + wxString::Format(_("Sent: %s."), sentFields(values, 0, kWorkshopFieldCount)) + "\n" +
+           _("The name and the address lines were not sent: they are locked since the port was chosen. "
+             "\"Restore from template\" fills and unlocks them.");
+}
+
+// A write stopped part-way leaves the card with the new values before the field it stopped
+// at and its old ones from there on: the technician must know which.
+wxString stoppedWriteNote(const WorkshopValues& values, size_t failedAt)
+{
+    const wxString acknowledged = sentFields(values, 0, failedAt);
+    if (acknowledged.empty())
+        return "\n" + wxString::Format(_("The card acknowledged none of the fields: it stopped at %s, the first one "
+                                         "sent, and holds its old values."),
+                                       fieldOnPage(failedAt));
+    return "\n" + wxString::Format(_("The card acknowledged %s, then stopped at %s: it holds these new values and "
+                                     "its old ones in the other fields."),
+                                   acknowledged, fieldOnPage(failedAt));
+}
+
 }  // namespace
 
 void frmMain::OnWriteToBoard(wxCommandEvent&)
 {
+    // The lines the port dialog locked are left out: emptied, they would wipe the card's
+    // name and address, and filled by a read since, they hold what the card has already.
     WorkshopValues values;
-    for (size_t i = 0; i < kWorkshopFieldCount; ++i)
-        values[i] = workshopField(i)->GetValue();
-    if (!cardHoldsFields(values))
+    bool leftOut = false;
+    for (size_t i = 0; i < kWorkshopFieldCount; ++i) {
+        wxTextCtrl* field = workshopField(i);
+        if (field->IsEnabled())
+            values[i] = field->GetValue();
+        else
+            leftOut = true;
+    }
+    if (!cardHoldsFields(values) || !reopenLostPort())
         return;
     setBusy(true);
     m_btnWrite->Enable(false);
 
     bool written = false;
+    size_t failedAt = 0;
     {
         wxBusyCursor busyCursor;
-        size_t failedAt = 0;
+        keepWindowPainted(this);
         written = writeWorkshopFields(*m_port, values, failedAt);
     }
     if (written) {
         setBusy(false);
-        wxMessageBox(writeSucceededMessage(), writeSucceededCaption(), wxOK | wxCENTRE | wxICON_INFORMATION);
+        wxMessageBox(writeSucceededMessage() + (leftOut ? partialWriteNote(values) : wxString()),
+                     writeSucceededCaption(), wxOK | wxCENTRE | wxICON_INFORMATION);
         return;
     }
-    wxMessageBox(writeFailedMessage(), communicationErrorCaption(), wxOK | wxCENTRE | wxICON_ERROR);
+    wxMessageBox(writeFailedMessage() + stoppedWriteNote(values, failedAt), communicationErrorCaption(),
+                 wxOK | wxCENTRE | wxICON_ERROR);
     m_btnWrite->Enable(true);
     setBusy(false);
 }
@@ -190,22 +247,29 @@ void frmMain::OnFieldText(wxCommandEvent& event)
     if (field && field->GetValue().length() <= kTypingLimit)
         field->SetMaxLength(kTypingLimit);
     m_btnWrite->Enable(true);
-    if (m_port && m_port->isOpen())
+    if (m_port && m_port->isOpen() && !m_templateFieldsEmptied)
         m_btnSave->Enable(true);
 }
 
 void frmMain::OnSaveTemplate(wxCommandEvent&)
 {
-    if (!settingsFileWritable(m_settingsPath)) {
-        m_statusBar->SetStatusText(_("Template not saved: the settings file cannot be written"), 0);
-        return;
-    }
-    {
+    bool saved = settingsFileWritable(m_settingsPath);
+    if (saved) {
         std::unique_ptr<wxFileConfig> settings(openSettingsFile(m_settingsPath));
         settings->SetPath(wxT("Workshop"));
         settings->Write(wxT("Name"), m_editName->GetValue());
         for (int line = 1; line <= kAddressLines; ++line)
             settings->Write(wxString::Format(wxT("Address%d"), line), workshopField(static_cast<size_t>(line))->GetValue());
+        saved = settings->Flush(false);
+    }
+    if (!saved) {
+        // A status text alone is easily missed, and the technician would go on writing cards
+        // from a template that was never kept; Save stays offered for another try.
+        m_statusBar->SetStatusText(_("Template not saved: the settings file cannot be written"), 0);
+        wxMessageBox(wxString::Format(_("The template cannot be saved: the settings file %s cannot be written."),
+                                      m_settingsPath),
+                     _("Save as template"), wxICON_WARNING | wxOK | wxCENTRE, this);
+        return;
     }
     m_btnSave->Enable(false);
     m_statusBar->SetStatusText(_("Data saved to template"), 0);
@@ -225,6 +289,7 @@ void frmMain::OnRestoreTemplate(wxCommandEvent&)
             showWhole(field, value);
         }
     }
+    m_templateFieldsEmptied = false;
     if (m_port && m_port->isOpen())
         m_btnWrite->Enable(true);
     m_statusBar->SetStatusText(_("Data restored from template"), 0);

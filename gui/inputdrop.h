@@ -5,6 +5,11 @@
 // change was refused. An InputDrop swallows the mouse and key input aimed at one top-level
 // window from its creation on; its destruction hands out whatever input still waits,
 // swallowing that too, so the caller can then clear its busy state and enable its controls.
+//
+// A menu shortcut is no key event to the window: GTK turns the key into the menu item's
+// command by itself, and does so even while the item's menu is disabled. So the commands of
+// the window's menu bar are swallowed too while the menu holding them is disabled, as a
+// click on it would be.
 #include <wx/eventfilter.h>
 
 class wxWindow;
@@ -20,5 +25,7 @@ public:
     int FilterEvent(wxEvent& event) override;
 
 private:
+    bool fromDisabledMenu(const wxEvent& event) const;
+
     wxWindow* m_topLevel;
 };

@@ -135,8 +135,10 @@ TEST_F(InterruptCliTest, ASecondInterruptEndsARunOfCardsAtOnceAndKeepsWhatHadEnd
     const std::string file = path(writeFile(dir, "update.frw", simFirmwareFile()));
     const std::string records = path(dir.file("records.jsonl"));
     CliChild child(ports.folder(), {"--port", "1-3", "--record", records, "update", file});
+    // COM2 has its first block: the second, which it never acknowledges, is on its way.
     ASSERT_TRUE(eventually([&] { return child.out().Contains("COM1: Checking device signature: FAILED!")
-                                        && child.out().Contains("COM3: Erasing application sector: OK!"); }));
+                                        && child.out().Contains("COM3: Erasing application sector: OK!")
+                                        && hung.state().flash[0] != 0xFF; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     child.signal(SIGINT);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

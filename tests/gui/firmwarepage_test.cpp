@@ -6,6 +6,10 @@
 #include "tests/support/realinput.h"
 
 #include <wx/ffile.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -15,6 +19,18 @@ std::vector<uint8_t> readFile(const wxString& path)
     std::vector<uint8_t> bytes(static_cast<size_t>(in.Length()));
     in.Read(bytes.data(), bytes.size());
     return bytes;
+}
+
+// A simulated card with faults as varnocfg-sim --fault takes them.
+varnosim::Options faultyCard(std::initializer_list<const char*> faults)
+{
+    varnosim::Options card;
+    std::string error;
+    for (const char* fault : faults) {
+        card.faults.emplace_back();
+        EXPECT_TRUE(varnosim::parseFault(fault, card.faults.back(), error)) << error;
+    }
+    return card;
 }
 
 class FirmwarePageTest : public ::testing::Test
@@ -96,14 +112,41 @@ TEST_F(FirmwarePageTest, AGoodFileShowsItsDescriptionAndEnablesTheUpdate)
     EXPECT_EQ(str(m_window->m_txtFirmware->GetLabelText()), "Test image");
     EXPECT_TRUE(m_window->m_btnUpdate->IsEnabled());
 
-    // A corrupted file next: nothing is loaded, and what the page showed otherwise stays.
+}
+
+// A file that fails to load after one that was programmed: nothing of the earlier file (its
+// description, its last update's result, the full gauge) stays to mislead.
+TEST_F(FirmwarePageTest, AFailedLoadClearsWhatTheEarlierFileShowedAndNamesTheFailure)
+{
     std::vector<uint8_t> corrupted = simFirmwareFile();
     corrupted[100] ^= 0x40;
-    pick(writeFile(m_dir, "corrupted.frw", corrupted));
-    EXPECT_EQ(log().back(), "Failed loading file!");
-    EXPECT_FALSE(m_window->m_btnUpdate->IsEnabled());
-    EXPECT_EQ(str(m_window->m_txtFirmware->GetLabelText()), "Test image");
-    EXPECT_EQ(status(0), "Click on 'Update Firmware' button to start firmware update process");
+    FirmwareFields misshapen;
+    misshapen.imageSize = 0x1008;
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* failure;
+    } files[] = {{"corrupted.frw", corrupted, "Checking file CRC: file is corrupted!"},
+                 {"misshapen.frw", firmwareFile(misshapen), "Checking file structure: error in structure!"}};
+    start();
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        pick(writeFile(m_dir, "demo.frw", simFirmwareFile()));
+        input.click(screenCentre(m_window->m_btnUpdate));
+        runEventLoop(2000);
+        ASSERT_EQ(status(0), "Device firmware updated successfully!");
+        ASSERT_EQ(m_window->m_gauge->GetValue(), m_window->m_gauge->GetRange());
+
+        pick(writeFile(m_dir, file.name, file.bytes));
+        EXPECT_EQ(log().back(), "Failed loading file!");
+        EXPECT_FALSE(m_window->m_btnUpdate->IsEnabled());
+        EXPECT_EQ(str(m_window->m_txtFirmware->GetLabelText()), "");
+        EXPECT_EQ(status(0), file.failure);
+        EXPECT_EQ(m_window->m_gauge->GetValue(), 0);
+    }
 }
 
 TEST_F(FirmwarePageTest, AFileThatCannotBeOpenedClearsThePickersPath)
@@ -112,11 +155,13 @@ TEST_F(FirmwarePageTest, AFileThatCannotBeOpenedClearsThePickersPath)
     if (geteuid() != 0 || access(path.fn_str(), F_OK) != 0)
         GTEST_SKIP() << "no unreadable file at hand";
     start();
+    pick(writeFile(m_dir, "demo.frw", simFirmwareFile()));
     pick(path);
     EXPECT_EQ(log(), std::vector<std::string>{"Error opening file for input!"});
     EXPECT_EQ(status(0), "Error opening file for input!");
     EXPECT_EQ(m_window->m_filePicker->GetPath(), "");
     EXPECT_FALSE(m_window->m_btnUpdate->IsEnabled());
+    EXPECT_EQ(str(m_window->m_txtFirmware->GetLabelText()), "") << "the earlier file's description";
 }
 
 TEST_F(FirmwarePageTest, UpdateFirmwareProgramsTheDemoFileIntoTheCardOnCom3)
@@ -166,13 +211,7 @@ TEST_F(FirmwarePageTest, UpdateFirmwareProgramsTheDemoFileIntoTheCardOnCom3)
 // after the lines the window always shows, and no box interrupts the technician.
 TEST_F(FirmwarePageTest, AnUpdateTheCardDidNotCheckSaysSoInTheLog)
 {
-    varnosim::Options card;
-    std::string error;
-    for (const char* fault : {"reply=E:3F", "reply=x:3F"}) {
-        card.faults.emplace_back();
-        ASSERT_TRUE(varnosim::parseFault(fault, card.faults.back(), error)) << error;
-    }
-    start(std::move(card));
+    start(faultyCard({"reply=E:3F", "reply=x:3F"}));
     pick(writeFile(m_dir, "demo.frw", simFirmwareFile()));
     clickUpdate();
     const std::vector<std::string> lines = log();
@@ -188,17 +227,62 @@ TEST_F(FirmwarePageTest, AnUpdateTheCardDidNotCheckSaysSoInTheLog)
     expectControlsBack();
 }
 
-TEST_F(FirmwarePageTest, AFailedUpdateKeepsThePortInTheStatusBar)
+// A failed update ends with one more line: what the card did, as the command line says it.
+TEST_F(FirmwarePageTest, AFailedUpdateSaysWhatTheCardDidAndKeepsThePortInTheStatusBar)
 {
-    varnosim::Options other;
-    other.signature = {0x1E, 0x95, 0x0F};
-    start(other);
-    pick(writeFile(m_dir, "demo.frw", simFirmwareFile()));
-    clickUpdate();
-    EXPECT_EQ(log().back(), "Checking device signature: FAILED!");
-    EXPECT_EQ(status(0), "Found incompatible device 'VRNBOOT' version 1.0.2 on COM3! Aborting...");
-    EXPECT_EQ(status(1), "COM3");
-    expectControlsBack();
+    varnosim::Options otherDevice;
+    otherDevice.signature = {0x1E, 0x95, 0x0F};
+    const struct
+    {
+        const char* name;
+        varnosim::Options card;
+        const char* lastStep;
+        const char* details;
+        const char* status;
+    } cases[] = {
+        {"signature", otherDevice, "Checking device signature: FAILED!",
+         "Device signature 1E 95 0F, the file expects 1E 97 05; boot version 1.0.2",
+         "Found incompatible device 'VRNBOOT' version 1.0.2 on COM3! Aborting..."},
+        {"refused block", faultyCard({"reply=A@3:3F"}), "Programming Flash application sector: FAILED!",
+         "Block 3 of 16 (flash address 0x00200) was not acknowledged: the card refused it; boot version 1.0.2; "
+         "the card is erased: run the update again",
+         "Flash application sector programming failed!"},
+        {"hang-up", faultyCard({"hangup=A@5"}), "Programming Flash application sector: FAILED!",
+         "Block 5 of 16 (flash address 0x00400) was not acknowledged: the line was lost (the card or its adapter "
+         "hung up); boot version 1.0.2; the card is erased: run the update again",
+         "Flash application sector programming failed!"},
+        {"CRC", faultyCard({"reply=x:4E"}), "Device firmware update FAILED!",
+         "The card found the application CRC wrong (it answered 'N'); boot version 1.0.2; the card is erased: run "
+         "the update again",
+         "Flash CRC check failed!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.card);
+        pick(writeFile(m_dir, "demo.frw", simFirmwareFile()));
+        RealInput input;
+        ASSERT_TRUE(input.ok());
+        input.click(screenCentre(m_window->m_btnUpdate));
+        runEventLoop(2000);
+        // The details follow the last step, broken into lines the list shows whole.
+        const std::vector<std::string> lines = log();
+        const auto step = std::find(lines.begin(), lines.end(), c.lastStep);
+        ASSERT_NE(step, lines.end());
+        std::string details;
+        for (auto line = step + 1; line != lines.end(); ++line) {
+            details += (details.empty() ? "" : " ") + *line;
+            EXPECT_LE(m_window->m_listLog->GetTextExtent(wxString::FromUTF8(*line)).x,
+                      m_window->m_listLog->GetClientSize().x)
+                << *line;
+        }
+        EXPECT_EQ(details, c.details);
+        EXPECT_EQ(status(0), c.status);
+        EXPECT_EQ(status(1), "COM3");
+        expectControlsBack();
+        m_window->Destroy();
+        m_window = nullptr;
+        processPendingEvents();
+    }
 }
 
 TEST_F(FirmwarePageTest, ASecondClickDuringAnUpdateDoesNotRunAnotherUpdate)
@@ -225,3 +309,67 @@ TEST_F(FirmwarePageTest, ASecondClickDuringAnUpdateDoesNotRunAnotherUpdate)
     EXPECT_EQ(identifications, 1u) << trace;
 }
 
+
+TEST_F(FirmwarePageTest, AMenuShortcutPressedDuringAnUpdateIsDroppedNotCarriedOutAfterIt)
+{
+    start();
+    pick(VARNOCFG_DEMO_FIRMWARE);
+    int languageAsked = 0;
+    // Bound last, so it is asked first: the language dialog never opens.
+    m_window->Bind(wxEVT_MENU, [&languageAsked](wxCommandEvent&) { ++languageAsked; }, ID_MENU_LANGUAGE);
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    input.click(screenCentre(m_window->m_btnUpdate));
+    input.press("l", "Control_L");
+    runEventLoop(3000);
+    EXPECT_EQ(log().back(), "Device firmware updated successfully!");
+    EXPECT_EQ(languageAsked, 0);
+
+    input.press("l", "Control_L");
+    runEventLoop(300);
+    EXPECT_EQ(languageAsked, 1);
+}
+
+// The update disables its controls before the scan's first wait and announces the erase
+// before the bootloader starts it: the screen must show both while they are waited for.
+TEST_F(FirmwarePageTest, EachStepIsDrawnBeforeItsWait)
+{
+    // A silent COM1 costs the scan its first second; the erase takes 1.5 s.
+    ports.addCard(1, faultyCard({"silent"}));
+    start(faultyCard({"delay=E:1500"}));
+    pick(VARNOCFG_DEMO_FIRMWARE);
+    processPendingEvents();
+    const wxRect controls = m_window->m_filePicker->GetScreenRect().Union(m_window->m_btnUpdate->GetScreenRect());
+    const wxRect logList = m_window->m_listLog->GetScreenRect();
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    input.click(screenCentre(m_window->m_btnUpdate));
+    std::vector<uint32_t> controlsScanning;
+    std::vector<std::vector<uint32_t>> logs;
+    std::thread camera([&] {
+        wxMilliSleep(500);
+        controlsScanning = screenPixels(controls);
+        for (int shot = 0; shot < 25; ++shot) {
+            wxMilliSleep(100);
+            logs.push_back(screenPixels(logList));
+        }
+    });
+    runEventLoop(5000);
+    camera.join();
+    ASSERT_EQ(log().back(), "Device firmware updated successfully!");
+
+    // The same states, drawn at leisure.
+    m_window->m_filePicker->Enable(false);
+    m_window->m_btnUpdate->Enable(false);
+    runEventLoop(300);
+    EXPECT_TRUE(controlsScanning == screenPixels(controls)) << "Browse and Update Firmware drawn disabled";
+    m_window->m_listLog->Clear();
+    for (const char* line : {"Scanning COM ports...", "Scanning COM1", "Scanning COM2", "Scanning COM3",
+                             "Found compatible boot on COM3!", "Boot version 1.0.2", "Checking device signature: OK!",
+                             "Erasing application sector..."})
+        m_window->m_listLog->Append(line);
+    m_window->m_listLog->EnsureVisible(static_cast<int>(m_window->m_listLog->GetCount()) - 1);
+    runEventLoop(300);
+    const std::vector<uint32_t> erasing = screenPixels(logList);
+    EXPECT_TRUE(std::find(logs.begin(), logs.end(), erasing) != logs.end()) << "the erase announced on the screen";
+}

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 class MainWindow : public frmMain
 {
@@ -47,6 +48,17 @@ public:
     using frmMainClass::m_txtSerial;
 };
 
+// The box of a port that cannot be opened, with the line below it that says why (none for
+// COM0, which has no device).
+inline ExpectMessageBox openFailureBox(int port, const wxString& why = wxEmptyString)
+{
+    return ExpectMessageBox(wxString::Format("Can't open serial port COM%d, select a different port or close the\n"
+                                             "application, free the specified port then reopen the application.",
+                                             port) +
+                                (why.empty() ? wxString() : "\n" + why),
+                            "Communication error", wxOK | wxICON_ERROR);
+}
+
 inline std::string str(const wxString& s)
 {
     return std::string(s.utf8_str());
@@ -69,6 +81,20 @@ protected:
     }
 
     void writeSettings(const char* text) const { wxFFile(m_settingsPath, "w").Write(text); }
+
+    wxString portLink(int port) const { return wxString::Format("%s/ports/com%d", m_peer.folder(), port); }
+
+    // ports/com<port> pointing nowhere, as a link to an unplugged adapter does; why it then
+    // cannot be opened.
+    wxString linkNowhere(int port) const
+    {
+        const wxString target = m_peer.folder() + "/absent";
+        // unlink, not wxRemoveFile: with nothing there yet the library would log an error,
+        // and before a window has quietened the log it would show it in a box at exit.
+        unlink(portLink(port).fn_str());
+        symlink(target.fn_str(), portLink(port).fn_str());
+        return "no such device: the link points to " + target + ", which does not exist";
+    }
 
     // Builds and shows the window; with openPort, also opens the configured port as
     // start-up does.

@@ -1,53 +1,52 @@
-#include "gui/dlgSetupCOMClass.h"
-#include <sys/file.h>
 #include "tests/gui/mainwindowfixture.h"
+#include "tests/gui/portdialoganswer.h"
 
 #include <wx/choice.h>
 #include <wx/ffile.h>
 #include <wx/fileconf.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-const char* const kOpenFailure =
-    "Can't open serial port COM%d, select a different port or close the\n"
-    "application, free the specified port then reopen the application.";
-
-ExpectMessageBox openFailureBox(int port)
-{
-    return ExpectMessageBox(wxString::Format(kOpenFailure, port), "Communication error", wxOK | wxICON_ERROR);
-}
-
-// Answers the port dialog the way a technician would: lets it fill its list, hands the
-// list to the test, then ends with what the test chose (OK) or 0 (Cancel).
-class AnswerPortDialog : public wxExpectModalBase<dlgSetupCOMClass>
+// Another program holding a device, as a terminal program left open does: a child process
+// that inherited it.
+class Holder
 {
 public:
-    using Inspect = std::function<void(wxChoice&, std::vector<wxString>&)>;
-    AnswerPortDialog(bool ok, Inspect inspect) : m_ok(ok), m_inspect(std::move(inspect)) {}
-
-protected:
-    int OnInvoked(dlgSetupCOMClass* dialog) const override
+    explicit Holder(const wxString& device)
     {
-        dialog->InitDialog();
-        auto* choice = dynamic_cast<wxChoice*>(wxWindow::FindWindowByName("choice", dialog));
-        EXPECT_NE(choice, nullptr);
-        if (!choice)
-            return 0;
-        std::vector<wxString> entries;
-        for (unsigned i = 0; i < choice->GetCount(); ++i)
-            entries.push_back(choice->GetString(i));
-        m_inspect(*choice, entries);
-        return m_ok ? dialog->chosenPort() : 0;
+        const int fd = open(device.fn_str(), O_RDWR | O_NOCTTY);
+        char sleep[] = "sleep";
+        char seconds[] = "60";
+        char* const arguments[] = {sleep, seconds, nullptr};
+        if (fd < 0 || posix_spawnp(&m_pid, "sleep", nullptr, nullptr, arguments, environ) != 0)
+            m_pid = 0;
+        if (fd >= 0)
+            close(fd);
     }
+    ~Holder()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
+    bool ok() const { return m_pid > 0; }
+    // Why the device it holds cannot be opened.
+    wxString reason() const { return wxString::Format("held by another process: sleep (process %ld)", long(m_pid)); }
 
 private:
-    bool m_ok;
-    Inspect m_inspect;
+    pid_t m_pid = 0;
 };
 
 bool listed(const std::vector<wxString>& entries, int port)
@@ -93,18 +92,26 @@ TEST_F(MainWindowTest, PortSettingKeepsItsLowEightBits)
     EXPECT_TRUE(m_window->m_port->isOpen());
 }
 
+// The box says why on a line of its own, in the words of "varnocfg-cli ports".
 TEST_F(MainWindowTest, PortThatCannotBeOpenedShowsTheErrorBoxThenTheStatus)
 {
     struct Case
     {
         const char* settings;
         int port;
+        wxString why;
     };
-    // COM0 never opens; COM2 has no device in the private program folder.
-    for (const Case& c : {Case{"[Communication]\nCOMPort=0\n", 0}, Case{"[Communication]\nCOMPort=2\n", 2}}) {
+    // COM0 never opens; COM2 leads to an unplugged adapter; another program holds COM3.
+    PtyPeer held(3);
+    symlink(held.slave().fn_str(), portLink(3).fn_str());
+    const Holder holder(portLink(3));
+    ASSERT_TRUE(holder.ok());
+    for (const Case& c : {Case{"[Communication]\nCOMPort=0\n", 0, ""},
+                          Case{"[Communication]\nCOMPort=2\n", 2, portLink(2) + ": " + linkNowhere(2)},
+                          Case{"[Communication]\nCOMPort=3\n", 3, portLink(3) + ": " + holder.reason()}}) {
         writeSettings(c.settings);
         start(false);
-        wxTEST_DIALOG(m_window->initCommPort(), openFailureBox(c.port));
+        wxTEST_DIALOG(m_window->initCommPort(), openFailureBox(c.port, c.why));
         EXPECT_FALSE(m_window->m_port->isOpen());
         EXPECT_EQ(status(0), "Error opening serial port!");
         EXPECT_EQ(status(1), wxString::Format("COM%d", c.port));
@@ -120,8 +127,10 @@ TEST_F(MainWindowTest, UnpluggedAdapterIsReportedOnTheNextOpening)
     start();
     turnToPage(1);
     // The adapter goes: its device node disappears and ports/com1 points nowhere.
+    const wxString gone = m_peer.slave();
     m_peer.hangUp();
-    wxTEST_DIALOG(turnToPage(0), openFailureBox(1));
+    wxTEST_DIALOG(turnToPage(0), openFailureBox(1, portLink(1) + ": no such device: the link points to " + gone +
+                                                       ", which does not exist"));
     EXPECT_EQ(status(0), "Error opening serial port!");
 }
 
@@ -148,28 +157,37 @@ TEST_F(MainWindowTest, ThePortFollowsTheNotebookPage)
 TEST_F(MainWindowTest, PortDialogListsTheConfiguredPortButNotAHeldOne)
 {
     PtyPeer held(3);
-    m_peer.linkAs(3);
-    // COM3 is held by another program; COM4 is another free device.
-    const int holder = open(held.slave().fn_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
-    wxRemoveFile(m_peer.folder() + "/ports/com3");
-    symlink(held.slave().fn_str(), (m_peer.folder() + "/ports/com3").fn_str());
+    // COM3 is held by another program, COM5 leads to an unplugged adapter; COM4 is another
+    // free device.
+    symlink(held.slave().fn_str(), portLink(3).fn_str());
+    std::unique_ptr<Holder> holder = std::make_unique<Holder>(portLink(3));
+    ASSERT_TRUE(holder->ok());
     PtyPeer other(4);
-    symlink(other.slave().fn_str(), (m_peer.folder() + "/ports/com4").fn_str());
+    symlink(other.slave().fn_str(), portLink(4).fn_str());
+    const wxString unplugged = linkNowhere(5);
 
     start();
     m_window->m_editName->ChangeValue("Officina");
     m_window->m_editInternet1->ChangeValue("www.example.com");
     wxCommandEvent menu(wxEVT_COMMAND_MENU_SELECTED, 1001);
     wxTEST_DIALOG(m_window->ProcessWindowEvent(menu),
-                  AnswerPortDialog(false, [](wxChoice& choice, std::vector<wxString>& entries) {
+                  AnswerPortDialog(false, [&](wxChoice& choice, std::vector<wxString>& entries) {
                       EXPECT_TRUE(listed(entries, 1)) << "the configured port is closed first";
                       EXPECT_FALSE(listed(entries, 3)) << "a port another program holds";
                       EXPECT_TRUE(listed(entries, 4));
+                      EXPECT_FALSE(listed(entries, 5));
                       EXPECT_EQ(choice.GetSelection(), 0) << "the current port is preselected";
+                      // Under the list, why the other two are not in it.
+                      const wxWindow* note = wxWindow::FindWindowByName("unopenable", choice.GetParent());
+                      ASSERT_NE(note, nullptr);
+                      EXPECT_TRUE(note->IsShown());
+                      // Compared as words: the note wraps to the dialog's width.
+                      wxString shown = note->GetLabel();
+                      shown.Replace("\n", " ");
+                      EXPECT_EQ(str(shown), str("These ports cannot be opened now: COM3 (" + portLink(3) + "): " +
+                                                holder->reason() + " COM5 (" + portLink(5) + "): " + unplugged));
                   }));
-    close(holder);
+    holder.reset();
 
     // Cancel: nothing stored, the old port reopened, name and address cleared and disabled.
     EXPECT_EQ(storedPort(m_settingsPath), -1);
@@ -223,14 +241,15 @@ TEST_F(MainWindowTest, APortChoiceThatCannotBeStoredIsSaid)
 TEST_F(MainWindowTest, PortDialogOkWithNothingSelectedChangesNothing)
 {
     writeSettings("[Communication]\nCOMPort=9\n");
+    const wxString why = portLink(9) + ": " + linkNowhere(9);
     start(false);
-    wxTEST_DIALOG(m_window->initCommPort(), openFailureBox(9));
+    wxTEST_DIALOG(m_window->initCommPort(), openFailureBox(9, why));
     wxCommandEvent menu(wxEVT_COMMAND_MENU_SELECTED, 1001);
     wxTEST_DIALOG(m_window->ProcessWindowEvent(menu),
                   AnswerPortDialog(true, [](wxChoice& choice, std::vector<wxString>&) {
                       EXPECT_EQ(choice.GetSelection(), wxNOT_FOUND) << "COM9 is not listed";
                   }),
-                  openFailureBox(9));
+                  openFailureBox(9, why));
     EXPECT_EQ(storedPort(m_settingsPath), 9);
     EXPECT_EQ(m_window->m_portNumber, 9);
 }

@@ -1,11 +1,15 @@
 #include "tests/card/cardpeer.h"
 #include "tests/gui/mainwindowfixture.h"
+#include "tests/gui/portdialoganswer.h"
 #include "tests/support/realinput.h"
 
 #include <wx/fileconf.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
 #include <functional>
+#include <map>
+#include <thread>
 #include <stdlib.h>
 
 namespace {
@@ -156,6 +160,74 @@ TEST_F(WorkshopTest, KeysTypedDuringAReadDoNotLandInTheFieldAfterIt)
     EXPECT_TRUE(m_window->m_btnWrite->IsEnabled());
 }
 
+// GTK turns a menu shortcut into the item's command by itself, even while the menu holding
+// it is disabled: pressed during the read, each came out once the read had ended.
+TEST_F(WorkshopTest, MenuShortcutsPressedDuringAReadAreDroppedNotCarriedOutAfterIt)
+{
+    const struct
+    {
+        const char* key;
+        const char* modifier;
+        int item;
+    } shortcuts[] = {{"l", "Control_L", ID_MENU_LANGUAGE}, {"F1", nullptr, ID_MENU_ABOUT}, {"F4", "Alt_L", ID_MENU_EXIT}};
+    peerCard.withScript([&] { card.silent = true; });
+    start();
+    std::map<int, int> carriedOut;
+    // Bound last, so it is asked first: the menus' own handlers never run.
+    for (const auto& shortcut : shortcuts)
+        m_window->Bind(wxEVT_MENU, [&carriedOut](wxCommandEvent& event) { ++carriedOut[event.GetId()]; },
+                       shortcut.item);
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    input.click(screenCentre(m_window->m_btnRead));
+    for (const auto& shortcut : shortcuts)
+        input.press(shortcut.key, shortcut.modifier);
+    wxTEST_DIALOG(runEventLoop(2000),
+                  ExpectMessageBox(kReadFailure, "Communication error", wxOK | wxCENTRE | wxICON_ERROR));
+    EXPECT_TRUE(carriedOut.empty());
+    expectIdle();
+
+    // Once the read is over, the same keys work again.
+    for (const auto& shortcut : shortcuts)
+        input.press(shortcut.key, shortcut.modifier);
+    runEventLoop(300);
+    for (const auto& shortcut : shortcuts)
+        EXPECT_EQ(carriedOut[shortcut.item], 1) << shortcut.key;
+}
+
+// The buttons and menus are disabled before the first request goes out; the screen must
+// show it while the card is waited for, not only once the read is over.
+TEST_F(WorkshopTest, TheButtonsAndMenusAreDrawnDisabledWhileTheCardIsWaitedFor)
+{
+    peerCard.withScript([&] { card.silent = true; });
+    start();
+    const wxRect buttons = m_window->m_btnRead->GetScreenRect()
+                               .Union(m_window->m_btnSave->GetScreenRect())
+                               .Union(m_window->m_btnWrite->GetScreenRect());
+    const wxRect menus = m_window->m_menubar->GetScreenRect();
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    input.click(screenCentre(m_window->m_btnRead));
+    std::vector<uint32_t> buttonsDuring, menusDuring;
+    std::thread camera([&] {
+        wxMilliSleep(800);
+        buttonsDuring = screenPixels(buttons);
+        menusDuring = screenPixels(menus);
+    });
+    wxTEST_DIALOG(runEventLoop(2000),
+                  ExpectMessageBox(kReadFailure, "Communication error", wxOK | wxCENTRE | wxICON_ERROR));
+    camera.join();
+
+    // The same controls disabled as the read disables them, drawn at leisure.
+    for (wxButton* button : {m_window->m_btnRead, m_window->m_btnWrite, m_window->m_btnRestore, m_window->m_btnSave})
+        button->Enable(false);
+    m_window->m_menubar->EnableTop(0, false);
+    m_window->m_menubar->EnableTop(1, false);
+    runEventLoop(300);
+    EXPECT_TRUE(buttonsDuring == screenPixels(buttons)) << "the buttons";
+    EXPECT_TRUE(menusDuring == screenPixels(menus)) << "the menus";
+}
+
 TEST_F(WorkshopTest, TheKeyboardStaysOnTheReadButtonThroughTheRead)
 {
     start();
@@ -197,6 +269,43 @@ TEST_F(WorkshopTest, ReadFailureKeepsWhatCameBeforeIt)
         EXPECT_EQ(m_window->m_port->notifyOnReceive, 0);
         expectIdle();
     }
+}
+
+// The adapter pulled out and plugged back in: the port still holds the device that went,
+// and every read failed as if the card were off until the page was changed.
+TEST_F(WorkshopTest, TheReadAfterAnAdapterHungUpOpensThePortAfresh)
+{
+    start();
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    const wxPoint read = screenCentre(m_window->m_btnRead);
+    const wxString gone = m_peer.slave();
+    m_peer.hangUp();
+    for (int waited = 0; waited < 2000 && !m_window->m_port->hungUp(); waited += 10)
+        wxMilliSleep(10);
+    ASSERT_TRUE(m_window->m_port->hungUp()) << "the watcher saw the hang-up";
+
+    // Still unplugged: the reopening says so, as every opening does.
+    input.click(read);
+    wxTEST_DIALOG(runEventLoop(500), openFailureBox(1, portLink(1) + ": no such device: the link points to " + gone +
+                                                          ", which does not exist"));
+    EXPECT_EQ(status(0), "Error opening serial port!");
+    EXPECT_FALSE(m_window->m_btnRead->IsEnabled());
+
+    // Plugged back in: the port dialog's reopening or a click on Read after a later hang-up
+    // reach the new device.
+    m_peer.plugBackIn();
+    wxCommandEvent menu(wxEVT_COMMAND_MENU_SELECTED, ID_MENU_COMMPORT);
+    wxTEST_DIALOG(m_window->ProcessWindowEvent(menu), AnswerPortDialog(false, [](wxChoice&, std::vector<wxString>&) {}));
+    ASSERT_TRUE(m_window->m_port->isOpen());
+    m_peer.plugBackIn();
+    for (int waited = 0; waited < 2000 && !m_window->m_port->hungUp(); waited += 10)
+        wxMilliSleep(10);
+    input.click(read);
+    runEventLoop(500);
+    EXPECT_EQ(fields()[7], kCardFields[7]);
+    EXPECT_EQ(status(0), "Data successfully read");
+    EXPECT_FALSE(m_window->m_port->hungUp());
 }
 
 TEST_F(WorkshopTest, ReadWithThePortClosed)
@@ -258,22 +367,105 @@ TEST_F(WorkshopTest, WriteRefusesCharactersTheCardCannotHold)
     peerCard.withScript([&] { EXPECT_EQ(card.fields["OF2"], "Caff\xE8"); });
 }
 
-TEST_F(WorkshopTest, WriteFailureLeavesTheEarlierFieldsWritten)
+// The card holds a mix after a write that stopped: the box says which fields it took.
+TEST_F(WorkshopTest, WriteFailureLeavesTheEarlierFieldsWrittenAndSaysWhich)
 {
+    const struct
+    {
+        const char* silentFrom;
+        size_t written;
+        const char* note;
+    } cases[] = {
+        {"OF5", 5,
+         "The card acknowledged Name, Address line 1, Address line 2, Address line 3, Address line 4, then stopped "
+         "at Address line 5: it holds these new values and its old ones in the other fields."},
+        {"OF0", 0,
+         "The card acknowledged none of the fields: it stopped at Name, the first one sent, and holds its old "
+         "values."},
+    };
     start();
-    fillFields("new");
-    peerCard.withScript([&] { card.silentFrom = "OF5"; });
-    const wxString statusBefore = status(0);
-    wxTEST_DIALOG(click(m_window->m_btnWrite),
-                  ExpectMessageBox(kWriteFailure, "Communication error", wxOK | wxCENTRE | wxICON_ERROR));
-    peerCard.withScript([&] {
-        EXPECT_EQ(card.fields["OF4"], "new 4");
-        EXPECT_EQ(card.fields["OF5"], "Fax 02 654321");
-    });
-    EXPECT_EQ(peerCard.frames().size(), 5U + 3U);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.silentFrom);
+        peerCard.withScript([&] {
+            card = ScriptedCard();
+            card.silentFrom = c.silentFrom;
+        });
+        const size_t framesBefore = peerCard.frames().size();
+        fillFields("new");
+        const wxString statusBefore = status(0);
+        wxTEST_DIALOG(click(m_window->m_btnWrite),
+                      ExpectMessageBox(wxString(kWriteFailure) + "\n" + c.note, "Communication error",
+                                       wxOK | wxCENTRE | wxICON_ERROR));
+        peerCard.withScript([&] {
+            for (size_t i = 0; i < 8; ++i)
+                EXPECT_EQ(card.fields["OF" + std::to_string(i)],
+                          i < c.written ? "new " + std::to_string(i) : kCardFields[i]) << i;
+        });
+        EXPECT_EQ(peerCard.frames().size() - framesBefore, c.written + 3U);
+        EXPECT_TRUE(m_window->m_btnWrite->IsEnabled());
+        EXPECT_EQ(status(0), statusBefore);
+        expectIdle();
+    }
+}
+
+// The port dialog empties and locks the name and the address lines. What the technician
+// types afterwards into an internet line must not write those emptied lines over the
+// card's, nor save them over the template.
+TEST_F(WorkshopTest, AfterThePortDialogOnlyTheUnlockedFieldsAreWrittenAndNothingIsSaved)
+{
+    writeSettings("[Workshop]\nName=Template name\nAddress1=Template street\n");
+    start();
+    click(m_window->m_btnRead);
+    ASSERT_TRUE(m_window->m_btnSave->IsEnabled()) << "a read offers to save";
+    wxCommandEvent menu(wxEVT_COMMAND_MENU_SELECTED, ID_MENU_COMMPORT);
+    wxTEST_DIALOG(m_window->ProcessWindowEvent(menu),
+                  AnswerPortDialog(false, [](wxChoice&, std::vector<wxString>&) {}));
+    EXPECT_FALSE(m_window->m_btnSave->IsEnabled()) << "the emptied lines are no template";
+    const size_t framesBefore = peerCard.frames().size();
+
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    input.click(screenCentre(field(6)));
+    input.press("End");
+    input.type('x');
+    runEventLoop(300);
+    EXPECT_EQ(str(field(6)->GetValue()), kCardFields[6] + "x");
     EXPECT_TRUE(m_window->m_btnWrite->IsEnabled());
-    EXPECT_EQ(status(0), statusBefore);
-    expectIdle();
+    EXPECT_FALSE(m_window->m_btnSave->IsEnabled());
+
+    input.click(screenCentre(m_window->m_btnWrite));
+    wxTEST_DIALOG(runEventLoop(1000),
+                  ExpectMessageBox("Configuration data successfully sent.\n"
+                                   "Sent: Internet address line 1, Internet address line 2.\n"
+                                   "The name and the address lines were not sent: they are locked since the port "
+                                   "was chosen. \"Restore from template\" fills and unlocks them.",
+                                   "Uploading data to VARNO card", wxOK | wxCENTRE | wxICON_INFORMATION));
+    const std::vector<std::string> frames = peerCard.frames();
+    ASSERT_EQ(frames.size() - framesBefore, 2U);
+    EXPECT_EQ(frames[framesBefore], "OF6W" + kCardFields[6] + "x");
+    peerCard.withScript([&] {
+        EXPECT_EQ(card.fields["OF0"], kCardFields[0]);
+        EXPECT_EQ(card.fields["OF5"], kCardFields[5]);
+    });
+    {
+        wxFileConfig stored(wxEmptyString, wxEmptyString, m_settingsPath);
+        EXPECT_EQ(stored.Read("/Workshop/Name", "missing"), "Template name");
+    }
+
+    // Restored, the six lines are the template's: typing offers to save and writes all eight.
+    click(m_window->m_btnRestore);
+    input.click(screenCentre(field(1)));
+    input.press("End");
+    input.type('y');
+    runEventLoop(300);
+    EXPECT_TRUE(m_window->m_btnSave->IsEnabled());
+    wxTEST_DIALOG(click(m_window->m_btnWrite),
+                  ExpectMessageBox("Configuration data successfully sent.", "Uploading data to VARNO card",
+                                   wxOK | wxCENTRE | wxICON_INFORMATION));
+    peerCard.withScript([&] {
+        EXPECT_EQ(card.fields["OF0"], "Template name");
+        EXPECT_EQ(card.fields["OF1"], "Template streety");
+    });
 }
 
 TEST_F(WorkshopTest, EditingWithThePortClosedDoesNotOfferToSave)
@@ -345,8 +537,15 @@ TEST_F(WorkshopTest, TemplateIntoASettingsFileThatCannotBeWrittenSaysSo)
     start();
     fillFields("lost");
     m_window->m_btnSave->Enable(true);
-    click(m_window->m_btnSave);
+    RealInput input;
+    ASSERT_TRUE(input.ok());
+    input.click(screenCentre(m_window->m_btnSave));
+    wxTEST_DIALOG(runEventLoop(300),
+                  ExpectMessageBox("The template cannot be saved: the settings file " + m_settingsPath +
+                                       " cannot be written.",
+                                   "Save as template", wxICON_WARNING | wxOK | wxCENTRE));
     EXPECT_EQ(status(0), "Template not saved: the settings file cannot be written");
+    EXPECT_TRUE(m_window->m_btnSave->IsEnabled()) << "offered for another try";
     wxString text;
     wxFFile(m_settingsPath).ReadAll(&text);
     EXPECT_EQ(std::string(text.utf8_str()), oversized);

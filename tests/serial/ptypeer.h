@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -24,12 +25,8 @@ class PtyPeer
 public:
     explicit PtyPeer(uint8_t port = 1) : m_port(port)
     {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
-            return;
-        m_slave = ptsname(m_master);
         wxFileName::Mkdir(m_folder.file("ports"));
-        linkAs(port);
+        plugIn();
     }
     ~PtyPeer() { hangUp(); }
     PtyPeer(const PtyPeer&) = delete;
@@ -54,9 +51,10 @@ public:
     void send(const std::vector<uint8_t>& bytes) const
     {
         size_t done = 0;
-        pollfd ready{m_master, POLLOUT, 0};
+        const int master = m_master;
+        pollfd ready{master, POLLOUT, 0};
         while (done < bytes.size()) {
-            const ssize_t n = write(m_master, bytes.data() + done, bytes.size() - done);
+            const ssize_t n = write(master, bytes.data() + done, bytes.size() - done);
             if (n > 0)
                 done += static_cast<size_t>(n);
             else if (n == 0 || errno != EAGAIN)
@@ -70,10 +68,11 @@ public:
     std::vector<uint8_t> receive(int quietMs = 100) const
     {
         std::vector<uint8_t> bytes;
-        pollfd ready{m_master, POLLIN, 0};
+        const int master = m_master;
+        pollfd ready{master, POLLIN, 0};
         while (poll(&ready, 1, quietMs) > 0) {
             uint8_t chunk[512];
-            const ssize_t n = read(m_master, chunk, sizeof chunk);
+            const ssize_t n = read(master, chunk, sizeof chunk);
             if (n <= 0)
                 break;
             bytes.insert(bytes.end(), chunk, chunk + n);
@@ -92,14 +91,34 @@ public:
     // The adapter pulled out: the slave side hangs up.
     void hangUp()
     {
-        if (m_master >= 0)
-            close(m_master);
-        m_master = -1;
+        const int master = m_master.exchange(-1);
+        if (master >= 0)
+            close(master);
+    }
+
+    // The adapter plugged back in after a hang-up: a new device behind the same ports/com<N>,
+    // as a USB adapter's device node comes back.
+    void plugBackIn()
+    {
+        hangUp();
+        unlink(wxString::Format("%s/ports/com%d", m_folder.path(), m_port).fn_str());
+        plugIn();
     }
 
 private:
+    void plugIn()
+    {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return;
+        m_slave = ptsname(master);
+        m_master = master;
+        linkAs(m_port);
+    }
+
     uint8_t m_port;
     TempDir m_folder;
-    int m_master = -1;
+    // A peer thread (the card's) reads and writes through it while the test plugs it.
+    std::atomic<int> m_master{-1};
     wxString m_slave;
 };

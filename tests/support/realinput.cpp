@@ -7,6 +7,7 @@
 #include <wx/window.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 
 namespace {
@@ -52,6 +53,12 @@ void RealInput::click(const wxPoint& at)
 
 void RealInput::type(char key)
 {
+    const char name[] = {key, '\0'};
+    press(name);
+}
+
+void RealInput::press(const char* keyName, const char* modifier)
+{
     Connection& c = *m_connection;
     Window root = 0;
     Window underPointer = 0;
@@ -61,11 +68,33 @@ void RealInput::type(char key)
                   &buttons);
     if (underPointer)
         XSetInputFocus(c.display, underPointer, RevertToPointerRoot, CurrentTime);
-    const char name[] = {key, '\0'};
-    const unsigned int code = XKeysymToKeycode(c.display, XStringToKeysym(name));
+    const unsigned int code = XKeysymToKeycode(c.display, XStringToKeysym(keyName));
+    const unsigned int held = modifier ? XKeysymToKeycode(c.display, XStringToKeysym(modifier)) : 0;
+    if (held)
+        c.key(c.display, held, True, CurrentTime);
     c.key(c.display, code, True, CurrentTime);
     c.key(c.display, code, False, CurrentTime);
+    if (held)
+        c.key(c.display, held, False, CurrentTime);
     XSync(c.display, False);
+}
+
+std::vector<uint32_t> screenPixels(const wxRect& rect)
+{
+    std::vector<uint32_t> pixels;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return pixels;
+    if (XImage* image = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y,
+                                  static_cast<unsigned int>(rect.width), static_cast<unsigned int>(rect.height),
+                                  AllPlanes, ZPixmap)) {
+        for (int y = 0; y < rect.height; ++y)
+            for (int x = 0; x < rect.width; ++x)
+                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)));
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
 }
 
 wxPoint screenCentre(const wxWindow* window)

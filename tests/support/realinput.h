@@ -5,6 +5,9 @@
 // carried out at once, nested in that yield; these only queue the input and return.
 #include <wx/gdicmn.h>
 
+#include <cstdint>
+#include <vector>
+
 class wxWindow;
 
 class RealInput
@@ -21,11 +24,19 @@ public:
     // A key pressed and released, for the window under the pointer: with no window manager
     // on the virtual display, that window is given the keyboard first.
     void type(char key);
+    // The same for a key named as X names it ("F1", "l"), with a modifier key held down
+    // around it when one is named ("Control_L", "Alt_L"): a menu shortcut.
+    void press(const char* keyName, const char* modifier = nullptr);
 
 private:
     struct Connection;
     Connection* m_connection;
 };
+
+// What the X server shows in a rectangle of the screen, pixel by pixel: what the program
+// has actually drawn, not what its controls hold. Callable from any thread while the GUI
+// thread is busy (through a connection of its own).
+std::vector<uint32_t> screenPixels(const wxRect& rect);
 
 // The centre of a window on the screen.
 wxPoint screenCentre(const wxWindow* window);

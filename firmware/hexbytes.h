@@ -1,0 +1,10 @@
+#pragma once
+// Bytes as the technician reads them in a trace and on the card maker's sheet: "1E 97 05".
+// The signatures and CRCs both programs show, in the update's details and the file's header.
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+
+wxString hexBytes(const uint8_t* bytes, size_t count);
