@@ -161,6 +161,10 @@ UpdateOutcome UpdateRun::run()
             reportInterrupted(m_observer);
             m_facts.problem = _("Device firmware update interrupted!");
         }
+        // Once the erase has gone out, the card has no application it will start until an
+        // update succeeds: a line's technician must not take it for a card to ship.
+        if (outcome != UpdateOutcome::Updated && m_facts.eraseConfirmed && !m_facts.problem.empty())
+            m_facts.problem << "; " << _("the card is erased: run the update again");
 
         if (outcome == UpdateOutcome::Updated) {
             m_observer.dispatch();

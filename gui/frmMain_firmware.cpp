@@ -71,16 +71,13 @@ public:
     ProgressGauge& gauge() override { return *this; }
     void dispatch() override { keepWindowPainted(m_window); }
     // A failed update ends with the details the command line gives on its last line: the
-    // signatures, the block and its address and how the card failed it, the boot version.
-    // Once the erase has gone out, the card has no application left until an update succeeds.
+    // signatures, the block and its address and how the card failed it, the boot version,
+    // and that the card is erased once the erase has gone out.
     void updateEnded(const UpdateFacts& facts) override
     {
         if (facts.problem.empty())
             return;
-        wxString details = facts.problem;
-        if (facts.eraseConfirmed)
-            details << "; " << _("the card is erased: run the update again");
-        const LogLines wrapped(m_log, details);
+        const LogLines wrapped(m_log, facts.problem);
         for (const wxString& line : wrapped.lines())
             log(line);
     }

@@ -69,7 +69,8 @@ TEST_F(ManyCardsTest, UpdateGoesOnWhereOneCardFailsAndTheSummaryNamesIt)
               wxNOT_FOUND)
         << summary;
     EXPECT_NE(summary.Find("COM3  FAILED (exit code 4): Block 2 of 16 (flash address 0x00100) was not "
-                           "acknowledged: the card did not answer; boot version 1.0.2\n"),
+                           "acknowledged: the card did not answer; boot version 1.0.2; the card is erased: run the update "
+                           "again\n"),
               wxNOT_FOUND)
         << summary;
     EXPECT_NE(summary.Find("COM4  OK, not verified: the card cannot check the image\n"), wxNOT_FOUND) << summary;

@@ -252,7 +252,7 @@ const FailureCase kFailures[] = {
     {"second block not acknowledged", {}, {"reply=A@2:3F"}, UpdateOutcome::ProgrammingFailed,
      kFoundOnCom3 + Lines{"Programming Flash application sector: FAILED!"},
      "Flash application sector programming failed!", "COM3", {'q', '1'}, '1', false,
-     "Block 2 of 16 (flash address 0x00100) was not acknowledged: the card refused it; boot version 1.0.2"},
+     "Block 2 of 16 (flash address 0x00100) was not acknowledged: the card refused it; boot version 1.0.2; the card is erased: run the update again"},
     {"CRC write not acknowledged", {}, {"reply=X:3F"}, UpdateOutcome::Updated,
      kFoundOnCom3 + Lines{"Programming Flash application sector: OK!",
                           "Checking application section CRC: NOT SUPPORTED!", "Device firmware updated successfully!",
@@ -267,7 +267,7 @@ const FailureCase kFailures[] = {
      kFoundOnCom3 + Lines{"Programming Flash application sector: OK!", "Writing application section CR: OK!",
                           "Checking application section CRC: FAILED!", "Device firmware update FAILED!"},
      "Flash CRC check failed!", "COM3", {'x', 'q', '1'}, '1', false,
-     "The card found the application CRC wrong (it answered 'N'); boot version 1.0.2"},
+     "The card found the application CRC wrong (it answered 'N'); boot version 1.0.2; the card is erased: run the update again"},
     // The client answers true to every erase: the line keeps its "OK!", the next one tells.
     {"erase refused, CRC check not supported", {}, {"reply=E:3F", "reply=x:3F"}, UpdateOutcome::Updated,
      kFoundBeforeErase + Lines{"Erasing application sector: OK!", kEraseNotConfirmed,
@@ -320,7 +320,7 @@ TEST_F(UpdateTest, AHangUpWhileProgrammingEndsTheRunAsFailed)
     EXPECT_EQ(observer.gaugeValue, 2) << "two blocks were acknowledged";
     EXPECT_EQ(reports.at(wxLOG_Error), (Lines{"Writing Flash page failed!", "Device firmware update FAILED!"}));
     EXPECT_EQ(str(observer.facts.problem), "Block 3 of 16 (flash address 0x00200) was not acknowledged: the line was "
-                                           "lost (the card or its adapter hung up); boot version 1.0.2");
+                                           "lost (the card or its adapter hung up); boot version 1.0.2; the card is erased: run the update again");
 }
 
 TEST_F(UpdateTest, StrayCarriageReturnsBetweenCommandsAreThrownAwayAndTraced)
