@@ -5,7 +5,9 @@
 #include <wx/datetime.h>
 #include <wx/filename.h>
 
+#include <charconv>
 #include <chrono>
+#include <iterator>
 
 namespace {
 
@@ -13,9 +15,15 @@ constexpr const char* columns[] = {"time",   "station",     "command",   "port",
                                    "model",  "serial",      "file",      "fileCrc",  "bootVersion",
                                    "signature", "result",   "exitCode",  "problem",  "seconds"};
 
+// Always with a point, whatever the locale, and without the library's number formatting:
+// that takes a copy of the current locale object, which is not safe while the cards of a
+// run record themselves from their own threads at once.
 std::string secondsText(double seconds)
 {
-    return wxString::FromCDouble(seconds, 3).utf8_string();
+    char text[32];
+    const std::to_chars_result written =
+        std::to_chars(std::begin(text), std::end(text), seconds, std::chars_format::fixed, 3);
+    return std::string(text, written.ptr);
 }
 
 // RFC 4180 quoting, and a single quote before a leading = + - @ (or tab, carriage return):
