@@ -3,7 +3,6 @@
 #include "card/cancellation.h"
 #include "firmware/progressgauge.h"
 #include "serial/serialport.h"
-#include "serial/ticks.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -105,24 +104,23 @@ AckAnswer AVRBootloader::answer(bool sent, const Waiting& waiting)
 
 // One wait up to the time-out, in slices: a tenth of a second while a stop may be asked
 // for, so that a second Ctrl-C does not sit out a ten-second wait for an acknowledgement
-// that may never come, and a second at the most when `waiting` is to hear of the wait.
+// that may never come, and a second at the most when `waiting` is to hear of the wait. The
+// slices are counted, not timed: each wait of the port takes its slice unless a byte comes,
+// and a port that answers at once (a test's or a fuzzer's) costs no time.
 bool AVRBootloader::awaitByte(uint8_t& byte, uint32_t timeout, const Waiting& waiting)
 {
-    const Deadline deadline(timeout);
+    const uint32_t slice = m_cancel ? kUrgentSlice : waiting ? kWaitReportEvery : timeout;
+    uint32_t waited = 0;
     uint32_t nextReport = kWaitReportEvery;
     for (;;) {
-        const uint32_t waited = timeout - deadline.remaining();
-        uint32_t slice = deadline.remaining();
-        if (m_cancel)
-            slice = std::min(slice, kUrgentSlice);
-        if (waiting)
-            slice = std::min(slice, nextReport > waited ? nextReport - waited : 0);
-        if (channel->readByte(byte, slice))
+        const uint32_t step = std::min(slice, timeout - waited);
+        if (channel->readByte(byte, step))
             return true;
-        if (deadline.expired() || channel->hungUp() || urgentStopRequested(m_cancel))
+        waited += step;
+        if (waited >= timeout || channel->hungUp() || urgentStopRequested(m_cancel))
             return false;
-        if (waiting && timeout - deadline.remaining() >= nextReport) {
-            waiting(timeout - deadline.remaining());
+        if (waiting && waited >= nextReport) {
+            waiting(waited);
             nextReport += kWaitReportEvery;
         }
     }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -38,6 +40,12 @@ public:
         return offset % 4 == 0 && offset <= m_size && count <= (m_size - offset) / width;
     }
 
+    // The string of a table entry that holdsString.
+    std::string text(size_t entry) const
+    {
+        return std::string(reinterpret_cast<const char*>(m_data + word(entry + 4)), word(entry));
+    }
+
     // The string of the table entry at `entry`, and its NUL, inside the file.
     bool holdsString(size_t entry) const
     {
@@ -51,6 +59,44 @@ private:
     size_t m_size;
     bool m_swapped = false;
 };
+
+// The header's plural rule ("Plural-Forms: nplurals=2; plural=(n != 1);") in the shape the
+// library parses: one that it cannot parse leaves it without a rule, and it keeps what it
+// had built of it.
+bool pluralRuleReadable(const std::string& header)
+{
+    const char* const key = "Plural-Forms:";
+    const size_t at = header.find(key);
+    if (at == std::string::npos)
+        return true;
+    const size_t from = at + std::strlen(key);
+    const size_t end = header.find('\n', from);
+    std::string rule;
+    for (const char c : header.substr(from, end == std::string::npos ? std::string::npos : end - from))
+        if (c != ' ' && c != '\t')
+            rule += c;
+    const std::string counted = "nplurals=";
+    if (rule.compare(0, counted.size(), counted) != 0)
+        return false;
+    size_t i = counted.size();
+    const size_t digits = i;
+    while (i < rule.size() && rule[i] >= '0' && rule[i] <= '9')
+        ++i;
+    const std::string chosen = ";plural=";
+    if (i == digits || rule.compare(i, chosen.size(), chosen) != 0)
+        return false;
+    i += chosen.size();
+    const size_t expression = i;
+    int depth = 0;
+    for (; i < rule.size() && rule[i] != ';'; ++i) {
+        const char c = rule[i];
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (depth < 0 || !std::strchr("n0123456789()?:|&=!<>+-*/%", c))
+            return false;
+    }
+    // Nothing but the closing semicolon may follow the expression.
+    return i > expression && depth == 0 && (i == rule.size() || i + 1 == rule.size());
+}
 
 } // namespace
 
@@ -96,6 +142,10 @@ bool catalogueIsSound(const unsigned char* data, size_t size, wxString& problem)
     // plural text it looks up crashes it.
     if (bytes.word(originals) != 0) {
         problem = _("it does not begin with a catalogue's header");
+        return false;
+    }
+    if (!pluralRuleReadable(bytes.text(translations))) {
+        problem = _("its plural rule cannot be read");
         return false;
     }
     return true;

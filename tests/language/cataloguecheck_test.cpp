@@ -118,6 +118,13 @@ TEST(CatalogueCheck, AHeaderThatDoesNotFitTheFileIsRefused)
         // The library would then have no plural rule, and crash at the first plural text.
         {"no header first", [](Catalogue& c) { c.bytes.replace(28, 8, c.bytes, 36, 8); },
          "it does not begin with a catalogue's header"},
+        // The library could not parse the rule; it would keep what it had built of it.
+        {"text after the plural rule",
+         [](Catalogue& c) { c.bytes.replace(c.bytes.find("nplurals"), 28, "nplurals=2; plural=(n!=1);a;"); },
+         "its plural rule cannot be read"},
+        {"an unbalanced plural rule",
+         [](Catalogue& c) { c.bytes.replace(c.bytes.find("nplurals"), 28, "nplurals=2; plural=((n!=1); "); },
+         "its plural rule cannot be read"},
         {"cut after the header", [](Catalogue& c) { c.bytes.resize(29); }, "its tables reach beyond its end"},
         {"only the header", [](Catalogue& c) { c.bytes.resize(28); }, "shorter than a catalogue's header"},
     };
