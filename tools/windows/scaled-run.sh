@@ -87,7 +87,12 @@ while xdotool search --onlyvisible --name "^$DIALOG\$" >/dev/null 2>&1; do
   [ $SECONDS -lt $deadline ] || fail "Enter did not close the port dialog"
   sleep 0.1
 done
-grep -q "^COMPort=$COM"$'\r'"\?$" "$SETTINGS" || fail "Enter in the port dialog did not act as OK: $(cat "$SETTINGS")"
+# The window keeps the choice once the dialog has gone and the port is open again.
+deadline=$((SECONDS + 10))
+until grep -q "^COMPort=$COM"$'\r'"\?$" "$SETTINGS"; do
+  [ $SECONDS -lt $deadline ] || fail "Enter in the port dialog did not act as OK: $(cat "$SETTINGS")"
+  sleep 0.1
+done
 probe "Read from board" 20 >/dev/null || fail "the port did not reopen after the dialog"
 echo "== $DPI dpi: both pages and the port dialog shown, Enter took the port as OK"
 
