@@ -38,10 +38,14 @@ def catalogue_texts(path, translated):
     for entry in pathlib.Path(path).read_text(encoding="utf-8").split("\n\n"):
         if entry.lstrip().startswith("#~"):
             continue
-        found = re.search(r'^msgid ((?:".*"\n?)+)msgstr ((?:".*"\n?)+)', entry + "\n", re.M)
-        if not found:
+        # A text with plural forms has its original twice (msgid, msgid_plural) and a
+        # translation per form (msgstr[0], msgstr[1], ...).
+        originals = re.findall(r'^msgid(?:_plural)? ((?:".*"\n?)+)', entry + "\n", re.M)
+        translations = re.findall(r'^msgstr(?:\[\d+\])? ((?:".*"\n?)+)', entry + "\n", re.M)
+        if not originals:
             continue
-        for text in [unquote(found.group(1))] + ([unquote(found.group(2))] if translated else []):
+        for quoted in originals + (translations if translated else []):
+            text = unquote(quoted)
             texts.add(normalised(text))
             texts.update(normalised(line) for line in text.split("\n"))
     texts.discard("")
