@@ -259,7 +259,7 @@ bool takeSwitch(const wxString& argument, const char* name, bool& value, wxStrin
 // false with a message when the arguments do not make one update.
 bool parseUpdateArguments(const std::vector<wxString>& arguments, UpdateRequest& request, wxString& error)
 {
-    std::vector<wxString> files;
+    size_t files = 0;
     bool expectSeen = false;
     for (size_t at = 0; at < arguments.size() && error.empty(); ++at) {
         const wxString& argument = arguments[at];
@@ -279,38 +279,50 @@ bool parseUpdateArguments(const std::vector<wxString>& arguments, UpdateRequest&
             request.expected = static_cast<int>(number);
         } else if (argument.StartsWith("-") && argument != "-") {
             error = wxString::Format(_("update: unknown argument \"%s\"."), argument);
-        } else {
-            files.push_back(argument);
+        } else if (files++ == 0) {
+            request.file = argument;
         }
     }
     if (error.empty() && request.expected > 0 && !request.all)
         error = _("update: --expect counts the cards of update --all.");
-    if (error.empty() && files.size() != 1)
+    if (error.empty() && files != 1)
         error = _("update: give one firmware file.");
-    if (!error.empty())
-        return false;
-    request.file = files.front();
-    return true;
+    return error.empty();
+}
+
+// The request of the arguments, with what a run of cards excludes: exitSuccess, or
+// exitUsage with the problem.
+int requestOf(const CliContext& context, const std::vector<wxString>& arguments, UpdateRequest& request,
+              wxString& problem)
+{
+    if (!parseUpdateArguments(arguments, request, problem)) {
+        problem << " " << helpHint();
+        return exitUsage;
+    }
+    if (request.all && !context.options.ports.empty()) {
+        problem = _("update --all looks for bootloaders on COM1 to COM16: give no --port.") + " " + helpHint();
+        return exitUsage;
+    }
+    return exitSuccess;
 }
 
 // The firmware file, loaded and checked. A refused one prints the loader's lines (the
 // window's log lines, which say why) unless quiet, and gives the problem in one line: the
-// file that is not there, or the loader's last line.
+// file that is not there, or the loader's reason.
 FirmwareLoadResult loadFirmware(const wxString& path, bool quiet, std::ifstream& stream, std::vector<uint8_t>& image,
                                 std::optional<FirmwareHeader>& header, wxString& problem)
 {
     // A good file goes on quietly, as in the window, where the update's log replaces the
     // loader's; a refused one shows why.
     FirmwarePrinter loading(FirmwarePrinter::Mode::Silent);
-    const FirmwareLoadResult loaded = loadFirmwareFile(path, stream, image, header, loading);
+    wxString failure;
+    const FirmwareLoadResult loaded = loadFirmwareFile(path, stream, image, header, loading, &failure);
     if (loaded == FirmwareLoadResult::Loaded)
         return loaded;
     if (!quiet)
         for (const wxString& line : loading.lines())
             printText(line + "\n");
-    problem = loaded == FirmwareLoadResult::NoFile ? notAFileMessage(path)
-              : loading.lines().empty()            ? wxString()
-                                                   : path + ": " + loading.lines().back();
+    problem = loaded == FirmwareLoadResult::NoFile ? notAFileMessage(path) : path + ": " + failure;
     return loaded;
 }
 
@@ -319,14 +331,8 @@ FirmwareLoadResult loadFirmware(const wxString& path, bool quiet, std::ifstream&
 int checkUpdateCards(const CliContext& context, std::vector<wxString>& files, wxString& problem)
 {
     UpdateRequest request;
-    if (!parseUpdateArguments(context.options.arguments, request, problem)) {
-        problem << " " << helpHint();
-        return exitUsage;
-    }
-    if (request.all && !context.options.ports.empty()) {
-        problem = _("update --all looks for bootloaders on COM1 to COM16: give no --port.") + " " + helpHint();
-        return exitUsage;
-    }
+    if (const int asked = requestOf(context, context.options.arguments, request, problem); asked != exitSuccess)
+        return asked;
     std::ifstream stream;
     std::vector<uint8_t> image;
     std::optional<FirmwareHeader> header;
@@ -341,13 +347,9 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
 {
     UpdateRequest request;
     wxString error;
-    if (!parseUpdateArguments(arguments, request, error)) {
-        reportError(error + " " + helpHint());
-        return exitUsage;
-    }
-    if (request.all && !context.options.ports.empty()) {
-        reportError(_("update --all looks for bootloaders on COM1 to COM16: give no --port.") + " " + helpHint());
-        return exitUsage;
+    if (const int asked = requestOf(context, arguments, request, error); asked != exitSuccess) {
+        reportError(error);
+        return asked;
     }
     // The log names the file by its full path, as the window does.
     const wxString path = wxFileName(request.file).GetAbsolutePath();

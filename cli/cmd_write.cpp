@@ -180,10 +180,8 @@ int prepareValues(const CliContext& context, const PortChoice& port, bool orOnly
     return exitUsage;
 }
 
-// The request of the arguments, checked for the card on `port` with its --from file read;
-// exitSuccess, or the exit code with the problem.
-int prepareRequest(const CliContext& context, const std::vector<wxString>& arguments, const PortChoice& port,
-                   bool alone, WriteRequest& request, wxString& problem)
+// The request of the arguments: exitSuccess, or the exit code with the problem.
+int parseRequest(const std::vector<wxString>& arguments, bool alone, WriteRequest& request, wxString& problem)
 {
     if (!parseArguments(arguments, request, problem)) {
         problem << " " << helpHint();
@@ -194,11 +192,29 @@ int prepareRequest(const CliContext& context, const std::vector<wxString>& argum
                   + " " + helpHint();
         return exitUsage;
     }
+    return exitSuccess;
+}
+
+// The text of the request's --from file, empty without one; exitSuccess, or exitFile with
+// the problem.
+int readFromFile(const WriteRequest& request, std::string& text, wxString& problem)
+{
+    if (request.fromFile.empty() || readDataFile(request.fromFile, text, problem))
+        return exitSuccess;
+    problem = fileName(request.fromFile) + ": " + problem;
+    return exitFile;
+}
+
+// The request of the arguments, checked for the card on `port` with its --from file read;
+// exitSuccess, or the exit code with the problem.
+int prepareRequest(const CliContext& context, const std::vector<wxString>& arguments, const PortChoice& port,
+                   bool alone, WriteRequest& request, wxString& problem)
+{
     std::string text;
-    if (!request.fromFile.empty() && !readDataFile(request.fromFile, text, problem)) {
-        problem = fileName(request.fromFile) + ": " + problem;
-        return exitFile;
-    }
+    if (const int parsed = parseRequest(arguments, alone, request, problem); parsed != exitSuccess)
+        return parsed;
+    if (const int read = readFromFile(request, text, problem); read != exitSuccess)
+        return read;
     return prepareValues(context, port, alone, text, request, problem);
 }
 
@@ -276,17 +292,19 @@ int checkWriteCards(const CliContext& context, std::vector<wxString>& files, wxS
 {
     const std::vector<PortChoice>& ports = context.options.ports;
     const bool alone = ports.size() < 2;
-    // Standard input can be read once only: by the one card's job.
     WriteRequest parsed;
-    const bool parsedWell = parseArguments(context.options.arguments, parsed, problem);
-    if (alone && parsedWell && parsed.fromFile == "-")
-        return exitSuccess;
+    if (const int checked = parseRequest(context.options.arguments, alone, parsed, problem); checked != exitSuccess)
+        return checked;
     files = {parsed.fromFile};
-    problem.clear();
+    // Standard input can be read once only: by the one card's job, which checks it then.
+    if (parsed.fromFile == "-")
+        return exitSuccess;
+    std::string text;
+    if (const int read = readFromFile(parsed, text, problem); read != exitSuccess)
+        return read;
     for (const PortChoice& port : alone ? std::vector<PortChoice>{cardPortChoice(context)} : ports) {
-        WriteRequest request;
-        if (const int prepared = prepareRequest(context, context.options.arguments, port, alone, request, problem);
-            prepared != exitSuccess)
+        WriteRequest request = parsed;
+        if (const int prepared = prepareValues(context, port, alone, text, request, problem); prepared != exitSuccess)
             return prepared;
     }
     return exitSuccess;

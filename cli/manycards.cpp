@@ -40,13 +40,13 @@ wxString problemOf(const Card& card)
     return card.stopped ? _("interrupted before it ended") : wxString::Format(_("failed with exit code %d"), card.exitCode);
 }
 
-// A success the card did not confirm says why not; a confirmed one has no problem.
-Json problemJson(const Card& card)
+// What the summary, the JSON and the record say of the card beyond its result: why it
+// failed, or why a success is not verified; nothing for a confirmed success.
+wxString problemFor(const Card& card)
 {
     if (card.exitCode != exitSuccess)
-        return Json(problemOf(card));
-    const wxString reason = card.output->verified() == false ? card.output->problem() : wxString();
-    return reason.empty() ? Json() : Json(reason);
+        return problemOf(card);
+    return card.output->verified() == false ? card.output->problem() : wxString();
 }
 
 size_t successes(const std::vector<Card>& cards)
@@ -68,10 +68,11 @@ void printSummary(const std::vector<Card>& cards, const CardsRun& how)
     for (const Card& card : cards) {
         Row row{0, card.output->port(), wxString()};
         row.port.Mid(3).ToLong(&row.number);
+        const wxString problem = problemFor(card);
         if (card.exitCode != exitSuccess)
-            row.result = wxString::Format(_("FAILED (exit code %d): %s"), card.exitCode, problemOf(card));
-        else if (const wxString reason = card.output->problem(); card.output->verified() == false)
-            row.result = _("OK, not verified") + (reason.empty() ? wxString() : ": " + reason);
+            row.result = wxString::Format(_("FAILED (exit code %d): %s"), card.exitCode, problem);
+        else if (card.output->verified() == false)
+            row.result = _("OK, not verified") + (problem.empty() ? wxString() : ": " + problem);
         else
             row.result = _("OK");
         if (card.recorded == false)
@@ -114,7 +115,7 @@ void printJson(const std::vector<Card>& cards, const CardsRun& how = {})
         entry["device"] = textOrNull(card.output->device());
         entry["result"] = ok ? "ok" : "failed";
         entry["exitCode"] = card.exitCode;
-        entry["problem"] = problemJson(card);
+        entry["problem"] = textOrNull(problemFor(card));
         entry["verified"] = verified ? Json(*verified) : Json();
         if (card.recorded)
             entry["recorded"] = *card.recorded;
@@ -157,15 +158,14 @@ private:
 // After the summary, the run's last line says what the interruption did, as for one card.
 void reportStoppedCards(const std::vector<Card>& cards)
 {
+    if (!interrupted())
+        return;
     wxString stopped;
     size_t count = 0;
     for (const Card& card : cards) {
-        if (!card.stopped)
-            continue;
-        stopped << (count++ ? ", " : "") << card.output->port();
+        if (card.stopped)
+            stopped << (count++ ? ", " : "") << card.output->port();
     }
-    if (!interrupted())
-        return;
     if (count == 0)
         reportInterruption(_("every card had ended; none was stopped."));
     else if (count == cards.size())
@@ -252,9 +252,7 @@ int runCards(const std::vector<CardPort>& ports, const CliContext& context, cons
             if (!record)
                 return;
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            const bool unverified = card.exitCode == exitSuccess && card.output->verified() == false;
-            card.recorded = record->add(*card.output, card.exitCode, card.stopped,
-                                        unverified ? card.output->problem() : problemOf(card), took.count());
+            card.recorded = record->add(*card.output, card.exitCode, card.stopped, problemFor(card), took.count());
         });
     }
     for (std::thread& thread : threads)

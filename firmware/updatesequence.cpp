@@ -162,8 +162,10 @@ UpdateOutcome UpdateRun::run()
             m_facts.problem = _("Device firmware update interrupted!");
         }
         // Once the erase has gone out, the card has no application it will start until an
-        // update succeeds: a line's technician must not take it for a card to ship.
-        if (outcome != UpdateOutcome::Updated && m_facts.eraseConfirmed && !m_facts.problem.empty())
+        // update succeeds: a line's technician must not take it for a card to ship. (An
+        // unverified image still lies in the flash; its problem says so in its own words.)
+        const bool failed = outcome != UpdateOutcome::Updated && outcome != UpdateOutcome::NotVerified;
+        if (failed && m_facts.eraseConfirmed.has_value() && !m_facts.problem.empty())
             m_facts.problem << "; " << _("the card is erased: run the update again");
 
         if (outcome == UpdateOutcome::Updated) {
