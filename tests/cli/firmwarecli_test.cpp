@@ -9,7 +9,12 @@
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -439,4 +444,27 @@ TEST_F(FirmwareCliTest, TextFromOutsideReachesTheTerminalEscaped)
         EXPECT_FALSE(raw(shown)) << shown.out;
         EXPECT_TRUE(shown.out.Contains("\\x1B[2J")) << shown.out;
     }
+
+    // A program that holds a port may call itself anything.
+    ports.addCard(5);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        prctl(PR_SET_NAME, "\x1B]0;x\x07hold", 0, 0, 0);
+        const int device = open((path(ports.folder()) + "/ports/com5").c_str(), O_RDWR | O_NOCTTY);
+        (void)!::write(ready[1], "x", 1);
+        pause();
+        _exit(device >= 0 ? 0 : 1);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    const CliRun listed = run({"--port", "5", "ports"});
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_FALSE(raw(listed)) << listed.out;
+    EXPECT_TRUE(listed.out.Contains("\\x1B]0;x\\x07hold")) << listed.out;
 }
