@@ -156,8 +156,10 @@ TEST_F(InterruptCliTest, ASecondInterruptEndsARunOfCardsAtOnceAndKeepsWhatHadEnd
     EXPECT_TRUE(run.err.EndsWith("varnocfg-cli: Interrupted: 2 of 3 cards were stopped before they ended (COM2, "
                                  "COM3); the others ended on their own.\n"))
         << run.err;
-    EXPECT_EQ(hung.state().finishResult, '1');
-    EXPECT_EQ(slow.state().finishResult, '1');
+    // The run does not wait for the cards to take the bytes in: the simulated cards may
+    // read them just after it has gone.
+    EXPECT_TRUE(eventually([&] { return hung.state().finishResult == '1'; }));
+    EXPECT_TRUE(eventually([&] { return slow.state().finishResult == '1'; }));
 
     wxString text;
     wxFFile(records).ReadAll(&text);
