@@ -2,11 +2,11 @@
 
 #include "card/workshopdata.h"
 #include "card/workshoptexts.h"
-#include "cli/cardoutput.h"
 #include "cli/commands.h"
 #include "cli/exitcodes.h"
 #include "cli/output.h"
 #include "settings/settingsfile.h"
+#include "station/cardoutcome.h"
 
 #include <wx/fileconf.h>
 #include <wx/intl.h>
@@ -37,8 +37,10 @@ PortChoice cardPortChoice(const CliContext& context)
 int openCardPort(const CliContext& context, PlatformPort& port)
 {
     const PortChoice chosen = cardPortChoice(context);
-    if (CardOutput* card = currentCardOutput())
-        card->setPort(chosen.name(), chosen.device(context.installation.portNames()));
+    if (context.outcome) {
+        context.outcome->port = chosen.name();
+        context.outcome->device = chosen.device(context.installation.portNames());
+    }
     port.setTrace(context.trace);
     const bool open = chosen.path.empty()
                           ? port.openPort(chosen.number, kApplicationBaudRate, 8, 0, 0, 0)

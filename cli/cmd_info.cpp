@@ -1,11 +1,11 @@
 // varnocfg-cli info: a firmware file's checks, as the window's log shows them, and its header.
 #include "cli/commands.h"
 #include "cli/exitcodes.h"
-#include "cli/fileproblem.h"
+#include "cli/firmwarefilename.h"
 #include "cli/firmwareprinter.h"
 #include "cli/firmwarereport.h"
 #include "cli/help.h"
-#include "cli/json.h"
+#include "json/json.h"
 #include "cli/output.h"
 #include "cli/tracefile.h"
 #include "firmware/firmwareloader.h"

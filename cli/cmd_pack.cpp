@@ -3,10 +3,10 @@
 // (erased flash) and the application CRC is computed by the card's rule.
 #include "cli/commands.h"
 #include "cli/exitcodes.h"
-#include "cli/fileproblem.h"
+#include "settings/fileproblem.h"
 #include "cli/firmwarereport.h"
 #include "cli/help.h"
-#include "cli/json.h"
+#include "json/json.h"
 #include "cli/output.h"
 #include "cli/platformfiles.h"
 #include "cli/tracefile.h"

@@ -2,7 +2,7 @@
 #include "cli/commands.h"
 #include "cli/exitcodes.h"
 #include "cli/help.h"
-#include "cli/json.h"
+#include "json/json.h"
 #include "cli/output.h"
 #include "cli/terminaltext.h"
 #include "cli/tracefile.h"

@@ -3,11 +3,12 @@
 #include "card/workshopdata.h"
 #include "card/workshoptexts.h"
 #include "cli/cardport.h"
-#include "cli/cardoutput.h"
 #include "cli/commands.h"
+#include "station/cardoutcome.h"
 #include "cli/exitcodes.h"
 #include "cli/help.h"
 #include "cli/interrupt.h"
+#include "cli/interruptreport.h"
 #include "cli/output.h"
 #include "cli/terminaltext.h"
 #include "cli/tracefile.h"
@@ -20,15 +21,28 @@
 
 namespace {
 
+// The card's outcome, and so its record, names what the card said it is.
+class NotedIdentity : public WorkshopReadSink
+{
+public:
+    NotedIdentity(WorkshopReadSink& sink, CardOutcome* outcome) : m_sink(sink), m_outcome(outcome) {}
+    void identified(const wxString& model, const wxString& serial) override
+    {
+        if (m_outcome) {
+            m_outcome->model = model;
+            m_outcome->serial = serial;
+        }
+        m_sink.identified(model, serial);
+    }
+    void fieldRead(size_t index, const wxString& value) override { m_sink.fieldRead(index, value); }
+
+private:
+    WorkshopReadSink& m_sink;
+    CardOutcome* m_outcome;
+};
+
 // As text, each value is printed the moment it arrives: an absent card takes 1.5 s a
 // field to give up on, and the technician should see how far the read got.
-// The card's record names what the card said it is.
-void noteIdentity(const wxString& model, const wxString& serial)
-{
-    if (CardOutput* card = currentCardOutput())
-        card->setIdentity(model, serial);
-}
-
 class TextSink : public WorkshopReadSink
 {
 public:
@@ -43,7 +57,6 @@ public:
 
     void identified(const wxString& model, const wxString& serial) override
     {
-        noteIdentity(model, serial);
         line(m_labels[0], model);
         line(m_labels[1], serial);
     }
@@ -66,7 +79,6 @@ class JsonSink : public WorkshopReadSink
 public:
     void identified(const wxString& model, const wxString& serial) override
     {
-        noteIdentity(model, serial);
         m_model = model;
         m_serial = serial;
     }
@@ -109,7 +121,7 @@ int runRead(CliContext& context, const std::vector<wxString>& arguments)
 
     TextSink text;
     JsonSink json;
-    WorkshopReadSink& sink = context.options.json ? static_cast<WorkshopReadSink&>(json) : text;
+    NotedIdentity sink(context.options.json ? static_cast<WorkshopReadSink&>(json) : text, context.outcome);
     if (!readWorkshopFields(port, sink, &interruption())) {
         if (interrupted()) {
             reportInterruption(_("the card was not read to the end."));

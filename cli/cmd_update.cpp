@@ -1,15 +1,16 @@
 // varnocfg-cli update: programs a firmware file into the card through its bootloader, with
 // the window's log lines on standard output.
-#include "cli/cardoutput.h"
+#include "cli/cardlines.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/exitcodes.h"
-#include "cli/fileproblem.h"
+#include "cli/firmwarefilename.h"
 #include "cli/firmwareprinter.h"
 #include "cli/firmwarereport.h"
 #include "cli/help.h"
 #include "cli/interrupt.h"
-#include "cli/json.h"
+#include "cli/interruptreport.h"
+#include "json/json.h"
 #include "cli/manycards.h"
 #include "cli/output.h"
 #include "cli/systemtexts.h"
@@ -106,7 +107,7 @@ PortFactory tracedPorts(const CliContext& context, bool scan)
 FirmwarePrinter::Mode printerMode(bool json)
 {
     return json                  ? FirmwarePrinter::Mode::Silent
-           : currentCardOutput() && !currentCardOutput()->alone() ? FirmwarePrinter::Mode::CardLines
+           : currentCardLines() && !currentCardLines()->alone() ? FirmwarePrinter::Mode::CardLines
            : outputIsConsole() ? FirmwarePrinter::Mode::Terminal
                                    : FirmwarePrinter::Mode::Lines;
 }
@@ -125,15 +126,15 @@ void printJson(const FirmwarePrinter& printer, UpdateOutcome outcome)
     printText(jsonText(json));
 }
 
-// The card's record names the file and its application CRC.
-void noteFirmware(const wxString& path, const FirmwareHeader& header)
+// The card's outcome, and so its record, names the file and its application CRC.
+void noteFirmware(CardOutcome* outcome, const wxString& path, const FirmwareHeader& header)
 {
-    if (CardOutput* card = currentCardOutput())
-    {
-        wxString crc = hexBytes(header.applicationCRC(), 3);
-        crc.Replace(" ", "");
-        card->setFirmware(path, crc);
-    }
+    if (!outcome)
+        return;
+    wxString crc = hexBytes(header.applicationCRC(), 3);
+    crc.Replace(" ", "");
+    outcome->file = path;
+    outcome->fileCrc = crc;
 }
 
 // What an interrupted update did to the card, for the line that ends it: whether the
@@ -163,23 +164,27 @@ wxString interruptedUpdateReport(const FirmwarePrinter& printer)
 
 // How one card's update ended, told to the user and to the card's entry of a run over
 // several cards; the exit code. A success the card did not confirm carries why.
-int finishCard(const FirmwarePrinter& printer, UpdateOutcome outcome, int exitCode, const PortNames& names)
+int finishCard(const FirmwarePrinter& printer, UpdateOutcome outcome, int exitCode, const PortNames& names,
+               CardOutcome* card)
 {
     const UpdateFacts facts = printer.facts().value_or(UpdateFacts());
     const bool verified = outcome == UpdateOutcome::Updated && facts.verified;
-    CardOutput* card = currentCardOutput();
     if (card) {
-        card->setVerified(verified);
-        card->setBootloader(facts.bootVersion, facts.signature);
+        card->verified = verified;
+        card->eraseConfirmed = facts.eraseConfirmed;
+        card->bootVersion = facts.bootVersion;
+        card->signature = facts.signature;
         const wxString found = printer.bootloaderPort();
         long number = 0;
         // A scan found the port: until then the card had none to be named by.
-        if (card->port().empty() && found.Mid(3).ToLong(&number))
-            card->setPort(found, names.devicePath(static_cast<uint8_t>(number)));
+        if (card->port.empty() && found.Mid(3).ToLong(&number)) {
+            card->port = found;
+            card->device = names.devicePath(static_cast<uint8_t>(number));
+        }
     }
     if (outcome == UpdateOutcome::Updated) {
         if (card && !verified)
-            card->setProblem(facts.unverifiedReason);
+            card->problem = oneLine(facts.unverifiedReason);
         return exitCode;
     }
     // An interrupted run has said what was done already, in words that stay its problem.
@@ -188,7 +193,7 @@ int finishCard(const FirmwarePrinter& printer, UpdateOutcome outcome, int exitCo
     const wxString problem = outcome == UpdateOutcome::NoBootloader ? _("No supported boot found!") : facts.problem;
     reportError(problem);
     if (card)
-        card->setProblem(problem);
+        card->problem = oneLine(problem);
     return exitCode;
 }
 
@@ -212,24 +217,25 @@ int updateEveryBootloader(const CliContext& context, const wxString& path, const
         printText(_("No supported boot found!") + "\n");
     std::vector<CardPort> names;
     for (const FoundBootloader& card : found)
-        names.emplace_back(wxString::Format("COM%d", int(card.number)),
-                           context.installation.portNames().devicePath(card.number));
-    const int exitCode = runCards(names, context, [&found, &path, &header, &context, json, requireVerified](size_t k) {
-        noteFirmware(path, header);
+        names.push_back({wxString::Format("COM%d", int(card.number)),
+                         context.installation.portNames().devicePath(card.number)});
+    const int exitCode = runCardJobs(names, context, [&found, &path, &header, &context, json, requireVerified](
+                                                         size_t k, CardOutcome& outcome) {
+        noteFirmware(&outcome, path, header);
         // The reports repeat what the card's lines say, as on one card.
         wxLogNull quiet;
         FirmwarePrinter printer(printerMode(json));
         printer.setImage(header.imageSize(), header.pageSize());
-        const UpdateOutcome outcome =
+        const UpdateOutcome updated =
             updateFoundBootloader(found[k], header, printer, {&interruption(), requireVerified});
         printer.finish();
-        if (outcome == UpdateOutcome::Interrupted)
+        if (updated == UpdateOutcome::Interrupted)
             reportInterruption(interruptedUpdateReport(printer));
         if (json)
-            printJson(printer, outcome);
+            printJson(printer, updated);
         const PortNames portNames = context.installation.portNames();
-        return finishCard(printer, outcome, exitCodeOf(outcome, {found[k].number, found[k].number}, false, portNames),
-                          portNames);
+        return finishCard(printer, updated, exitCodeOf(updated, {found[k].number, found[k].number}, false, portNames),
+                          portNames, &outcome);
     }, how);
     return found.empty() ? std::max<int>(exitCode, exitCommunication) : exitCode;
 }
@@ -380,8 +386,8 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
         // The loader's lines have said why a file was refused.
         if (loaded == FirmwareLoadResult::NoFile)
             reportError(error);
-        else if (CardOutput* card = currentCardOutput())
-            card->setProblem(error);
+        else if (context.outcome)
+            context.outcome->problem = oneLine(error);
         return exitFile;
     }
 
@@ -395,7 +401,7 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
     }
     if (request.all)
         return updateEveryBootloader(context, path, *header, request.requireVerified, request.expected);
-    noteFirmware(path, *header);
+    noteFirmware(context.outcome, path, *header);
     FirmwarePrinter printer(printerMode(json));
     printer.setImage(header->imageSize(), header->pageSize());
     const UpdateOutcome outcome = updateFirmware(tracedPorts(context, !chosen.given()), *header, printer, ports,
@@ -409,5 +415,5 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
     // A port that cannot be opened has been explained already.
     if (exitCode == exitPort)
         return exitCode;
-    return finishCard(printer, outcome, exitCode, context.installation.portNames());
+    return finishCard(printer, outcome, exitCode, context.installation.portNames(), context.outcome);
 }

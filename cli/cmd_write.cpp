@@ -5,19 +5,21 @@
 #include "card/replybyte.h"
 #include "card/workshopdata.h"
 #include "card/workshoptexts.h"
-#include "cli/cardoutput.h"
+#include "cli/cardlines.h"
 #include "cli/cardport.h"
 #include "cli/commands.h"
 #include "cli/exitcodes.h"
 #include "cli/fieldassignment.h"
 #include "cli/help.h"
 #include "cli/interrupt.h"
-#include "cli/json.h"
+#include "cli/interruptreport.h"
+#include "json/json.h"
 #include "cli/output.h"
 #include "cli/terminaltext.h"
 #include "cli/tracefile.h"
 #include "cli/workshopjson.h"
 #include "serial/platformport.h"
+#include "station/cardoutcome.h"
 
 #include <wx/intl.h>
 #include <wx/wxcrt.h>
@@ -313,8 +315,8 @@ int checkWriteCards(const CliContext& context, std::vector<wxString>& files, wxS
 int runWrite(CliContext& context, const std::vector<wxString>& arguments)
 {
     // Everything is checked before the port is opened: a mistake never leaves half a card written.
-    CardOutput* card = currentCardOutput();
-    const bool alone = !card || card->alone();
+    const CardLines* lines = currentCardLines();
+    const bool alone = !lines || lines->alone();
     WriteRequest request;
     wxString error;
     if (const int prepared = prepareRequest(context, arguments, cardPortChoice(context), alone, request, error);
@@ -365,8 +367,8 @@ int runWrite(CliContext& context, const std::vector<wxString>& arguments)
         printJson(request.values, kWorkshopFieldCount, request.verify ? &differences : nullptr);
     else
         printText(writeSucceededMessage() + "\n");
-    if (card && request.verify)
-        card->setVerified(differences.empty());
+    if (context.outcome && request.verify)
+        context.outcome->verified = differences.empty();
     if (!differences.empty()) {
         reportError(differenceReport(differences));
         return exitVerification;

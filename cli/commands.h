@@ -10,7 +10,8 @@
 #include <mutex>
 #include <vector>
 
-class RunRecord;
+class StationRecord;
+struct CardOutcome;
 
 // The one wire log of a run over several ports, opened by the first card that starts it.
 struct SharedTrace
@@ -34,7 +35,10 @@ struct CliContext
     SharedTrace* sharedTrace = nullptr;
     std::unique_ptr<PortWireLog> portTrace;
     // The run's record file, shared by its cards; null when the run is not recorded.
-    RunRecord* record = nullptr;
+    StationRecord* record = nullptr;
+    // Within a run of cards, the outcome of this context's card, where its job writes what
+    // it learns of the card (its port, model and serial, firmware, result); null outside.
+    CardOutcome* outcome = nullptr;
 };
 
 struct Command

@@ -1,6 +1,6 @@
 #include "cli/firmwareprinter.h"
 
-#include "cli/cardoutput.h"
+#include "cli/cardlines.h"
 #include "cli/console.h"
 #include "cli/output.h"
 #include "cli/progressline.h"
@@ -160,16 +160,20 @@ void FirmwarePrinter::drawBar()
     }
     size_t columns = usableColumns(outputColumns());
     // A card's line starts with its port ("COM10:").
-    if (const CardOutput* card = currentCardOutput(); card && m_mode == Mode::CardLines)
-        columns -= std::min(columns, card->port().length() + 1);
+    CardLines* card = currentCardLines();
+    if (card && m_mode == Mode::CardLines) {
+        columns -= std::min(columns, card->report().outcome().port.length() + 1);
+        card->report().progress(done, m_imageSize, progressBarLine(done, m_imageSize, figures, columns));
+        return;
+    }
     drawLine(progressBarLine(done, m_imageSize, figures, columns));
 }
 
 void FirmwarePrinter::drawLine(const wxString& text)
 {
     if (m_mode == Mode::CardLines) {
-        if (CardOutput* card = currentCardOutput())
-            card->progress(text);
+        if (CardLines* card = currentCardLines())
+            card->report().progress(0, 0, text);
         return;
     }
     const size_t columns = usableColumns(outputColumns());

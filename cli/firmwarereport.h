@@ -1,7 +1,7 @@
 #pragma once
 // How the command line shows a firmware file's header and the log of a firmware job.
 
-#include "cli/json.h"
+#include "json/json.h"
 
 #include <wx/string.h>
 

@@ -2,7 +2,6 @@
 
 #include "card/cancellation.h"
 #include "cli/exitcodes.h"
-#include "cli/output.h"
 
 #include <wx/intl.h>
 
@@ -51,7 +50,7 @@ void outputBroken()
 
 int interruptedExitCode() noexcept
 {
-    switch (static_cast<InterruptCause>(firstCause.load())) {
+    switch (firstInterruptCause()) {
     case InterruptCause::interrupt: return exitInterrupted;
     case InterruptCause::terminate: return exitTerminated;
     case InterruptCause::hangUp: return exitHungUp;
@@ -61,9 +60,7 @@ int interruptedExitCode() noexcept
     return exitOutputClosed;
 }
 
-void reportInterruption(const wxString& whatWasDone)
+InterruptCause firstInterruptCause() noexcept
 {
-    const bool output = static_cast<InterruptCause>(firstCause.load()) == InterruptCause::outputBroken;
-    const wxString cause = output ? _("Standard output cannot be written") : _("Interrupted");
-    reportError(cause + ": " + whatWasDone);
+    return static_cast<InterruptCause>(firstCause.load());
 }

@@ -39,5 +39,5 @@ void outputBroken();
 // 130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP, 141 (as for SIGPIPE) for a broken
 // standard output. Safe in a signal handler.
 int interruptedExitCode() noexcept;
-// The command's own line on standard error, naming what stopped it.
-void reportInterruption(const wxString& whatWasDone);
+// What stopped the run first; none while nothing has.
+InterruptCause firstInterruptCause() noexcept;

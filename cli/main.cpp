@@ -10,6 +10,7 @@
 #include "cli/output.h"
 #include "cli/portlist.h"
 #include "cli/runrecord.h"
+#include "station/records/stationrecord.h"
 #include "cli/tracefile.h"
 #include "settings/installation.h"
 
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
     // A run of cards says a mistake once, before any card is touched, instead of once a card;
     // a single card without --json or a record says it as the command always has.
     const bool cardsRun = command->severalPorts
-                          && (options.ports.size() > 1 || options.json || ownCards || RunRecord::named(context));
+                          && (options.ports.size() > 1 || options.json || ownCards || runRecorded(context));
     std::vector<wxString> commandFiles;
     if (cardsRun && command->checkCards) {
         wxString problem;
@@ -111,10 +112,10 @@ int main(int argc, char** argv)
     // Before the record file, whose lock may be waited for: Ctrl-C ends that wait too.
     installInterruptHandlers();
     // Opened before any card is touched: a line must not run cards it cannot record.
-    std::unique_ptr<RunRecord> record;
+    std::unique_ptr<StationRecord> record;
     if (command->severalPorts) {
         wxString problem;
-        if (const int opened = RunRecord::open(context, record, problem); opened != exitSuccess) {
+        if (const int opened = openRunRecord(context, record, problem); opened != exitSuccess) {
             refuseRun(options.json, opened, problem);
             return interrupted() ? interruptedExitCode() : opened;
         }

@@ -1,58 +1,36 @@
 #include "cli/manycards.h"
 
-#include "cli/cardoutput.h"
+#include "card/cancellation.h"
+#include "cli/cardlines.h"
+#include "cli/cardscreen.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/exitcodes.h"
 #include "cli/interrupt.h"
-#include "cli/json.h"
+#include "cli/interruptreport.h"
 #include "cli/librarylog.h"
 #include "cli/output.h"
-#include "cli/runrecord.h"
+#include "json/json.h"
+#include "station/records/stationrecord.h"
 
 #include <wx/intl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <thread>
 
 namespace {
 
+// A card's outcome, and what its job printed with --json.
 struct Card
 {
-    std::unique_ptr<CardOutput> output;
-    int exitCode = exitSuccess;
-    // The interruption ended the card's job before it could end on its own.
-    bool stopped = false;
-    // Whether the card's record was written; unset when the run keeps none.
-    std::optional<bool> recorded;
+    CardOutcome outcome;
+    wxString kept;
 };
-
-// A failed card always says why, also when its job said nothing.
-wxString problemOf(const Card& card)
-{
-    const wxString problem = card.output->problem();
-    if (!problem.empty())
-        return problem;
-    return card.stopped ? _("interrupted before it ended") : wxString::Format(_("failed with exit code %d"), card.exitCode);
-}
-
-// What the summary, the JSON and the record say of the card beyond its result: why it
-// failed, or why a success is not verified; nothing for a confirmed success.
-wxString problemFor(const Card& card)
-{
-    if (card.exitCode != exitSuccess)
-        return problemOf(card);
-    return card.output->verified() == false ? card.output->problem() : wxString();
-}
 
 size_t successes(const std::vector<Card>& cards)
 {
-    return static_cast<size_t>(
-        std::count_if(cards.begin(), cards.end(), [](const Card& card) { return card.exitCode == exitSuccess; }));
+    return static_cast<size_t>(std::count_if(cards.begin(), cards.end(),
+                                             [](const Card& card) { return card.outcome.exitCode == exitSuccess; }));
 }
 
 // The cards' rows, and a scan's ports without a card among them by number.
@@ -66,16 +44,17 @@ void printSummary(const std::vector<Card>& cards, const CardsRun& how)
     };
     std::vector<Row> rows;
     for (const Card& card : cards) {
-        Row row{0, card.output->port(), wxString()};
+        const CardOutcome& outcome = card.outcome;
+        Row row{0, outcome.port, wxString()};
         row.port.Mid(3).ToLong(&row.number);
-        const wxString problem = problemFor(card);
-        if (card.exitCode != exitSuccess)
-            row.result = wxString::Format(_("FAILED (exit code %d): %s"), card.exitCode, problem);
-        else if (card.output->verified() == false)
+        const wxString& problem = outcome.problem;
+        if (outcome.exitCode != exitSuccess)
+            row.result = wxString::Format(_("FAILED (exit code %d): %s"), outcome.exitCode, problem);
+        else if (outcome.verified == false)
             row.result = _("OK, not verified") + (problem.empty() ? wxString() : ": " + problem);
         else
             row.result = _("OK");
-        if (card.recorded == false)
+        if (outcome.recorded == false)
             row.result << "; " << _("its record could not be written");
         rows.push_back(row);
     }
@@ -108,19 +87,19 @@ void printJson(const std::vector<Card>& cards, const CardsRun& how = {})
 {
     Json listed = Json::array();
     for (const Card& card : cards) {
-        const bool ok = card.exitCode == exitSuccess;
-        const std::optional<bool> verified = card.output->verified();
+        const CardOutcome& outcome = card.outcome;
+        const bool ok = outcome.exitCode == exitSuccess;
         Json entry;
-        entry["port"] = textOrNull(card.output->port());
-        entry["device"] = textOrNull(card.output->device());
+        entry["port"] = textOrNull(outcome.port);
+        entry["device"] = textOrNull(outcome.device);
         entry["result"] = ok ? "ok" : "failed";
-        entry["exitCode"] = card.exitCode;
-        entry["problem"] = textOrNull(problemFor(card));
-        entry["verified"] = verified ? Json(*verified) : Json();
-        if (card.recorded)
-            entry["recorded"] = *card.recorded;
+        entry["exitCode"] = outcome.exitCode;
+        entry["problem"] = textOrNull(outcome.problem);
+        entry["verified"] = outcome.verified ? Json(*outcome.verified) : Json();
+        if (outcome.recorded)
+            entry["recorded"] = *outcome.recorded;
         // A job with --json prints one document, which this one takes in as it is.
-        const wxString output = card.output->kept();
+        const wxString& output = card.kept;
         entry["output"] = wxString(output).Trim().empty() ? Json() : Json::parse(output.utf8_string());
         listed.push_back(std::move(entry));
     }
@@ -135,26 +114,6 @@ void printJson(const std::vector<Card>& cards, const CardsRun& how = {})
     printText(jsonText(document));
 }
 
-// Each card's lines, once its job has ended, after those of the cards before it.
-class InPortOrder
-{
-public:
-    explicit InPortOrder(std::vector<Card>& cards) : m_cards(cards), m_ended(cards.size(), false) {}
-    void ended(size_t k)
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_ended[k] = true;
-        for (; m_next < m_cards.size() && m_ended[m_next]; ++m_next)
-            m_cards[m_next].output->release();
-    }
-
-private:
-    std::vector<Card>& m_cards;
-    std::mutex m_lock;
-    std::vector<bool> m_ended;
-    size_t m_next = 0;
-};
-
 // After the summary, the run's last line says what the interruption did, as for one card.
 void reportStoppedCards(const std::vector<Card>& cards)
 {
@@ -163,8 +122,8 @@ void reportStoppedCards(const std::vector<Card>& cards)
     wxString stopped;
     size_t count = 0;
     for (const Card& card : cards) {
-        if (card.stopped)
-            stopped << (count++ ? ", " : "") << card.output->port();
+        if (card.outcome.result == CardResult::interrupted)
+            stopped << (count++ ? ", " : "") << card.outcome.port;
     }
     if (count == 0)
         reportInterruption(_("every card had ended; none was stopped."));
@@ -184,17 +143,22 @@ int runOnEveryPort(const Command& command, CliContext& context)
     if (alone) {
         CardsRun one;
         one.alone = true;
-        return runCards({{context.options.port.name(), context.options.port.device(context.installation.portNames())}},
-                        context,
-                        [&command, &context](size_t) { return command.run(context, context.options.arguments); },
-                        one);
+        return runCardJobs({{context.options.port.name(), context.options.port.device(context.installation.portNames())}},
+                           context,
+                           [&command, &context](size_t, CardOutcome& outcome) {
+                               context.outcome = &outcome;
+                               const int exitCode = command.run(context, context.options.arguments);
+                               context.outcome = nullptr;
+                               return exitCode;
+                           },
+                           one);
     }
     std::vector<CardPort> ports;
     SharedTrace trace;
     std::vector<CliContext> contexts(context.options.ports.size());
     for (size_t k = 0; k < contexts.size(); ++k) {
         const PortChoice& port = context.options.ports[k];
-        ports.emplace_back(port.name(), port.device(context.installation.portNames()));
+        ports.push_back({port.name(), port.device(context.installation.portNames())});
         contexts[k].options = context.options;
         contexts[k].installation = context.installation;
         contexts[k].options.port = port;
@@ -204,9 +168,13 @@ int runOnEveryPort(const Command& command, CliContext& context)
     }
     CardsRun how;
     how.linesTogether = command.linesTogether;
-    return runCards(
+    return runCardJobs(
         ports, context,
-        [&command, &contexts](size_t k) { return command.run(contexts[k], contexts[k].options.arguments); }, how);
+        [&command, &contexts](size_t k, CardOutcome& outcome) {
+            contexts[k].outcome = &outcome;
+            return command.run(contexts[k], contexts[k].options.arguments);
+        },
+        how);
 }
 
 int refuseRun(bool json, int exitCode, const wxString& problem)
@@ -217,47 +185,38 @@ int refuseRun(bool json, int exitCode, const wxString& problem)
     return exitCode;
 }
 
-int runCards(const std::vector<CardPort>& ports, const CliContext& context, const std::function<int(size_t)>& job,
-             const CardsRun& how)
+int runCardJobs(const std::vector<CardPort>& ports, const CliContext& context,
+                const std::function<int(size_t, CardOutcome&)>& job, const CardsRun& how)
 {
     const bool json = context.options.json;
-    RunRecord* const record = context.record;
+    StationRecord* const record = context.record;
     const bool alone = how.alone;
-    std::vector<Card> cards(ports.size());
     std::vector<wxString> order;
-    for (size_t k = 0; k < cards.size(); ++k) {
-        cards[k].output = std::make_unique<CardOutput>(ports[k].first, ports[k].second, json, alone);
-        if (how.linesTogether)
-            cards[k].output->holdLines();
-        order.push_back(ports[k].first);
-    }
-
-    showCardProgress(!json && !alone && outputIsTerminal(), order);
-    InPortOrder release(cards);
-    std::vector<std::thread> threads;
-    for (size_t k = 0; k < cards.size(); ++k) {
-        threads.emplace_back([&job, k, &card = cards[k], &release, record] {
-            const auto start = std::chrono::steady_clock::now();
-            {
-                CardOutputScope scope(*card.output);
+    for (const CardPort& port : ports)
+        order.push_back(port.port);
+    std::vector<wxString> kept(ports.size());
+    std::vector<CardOutcome> outcomes;
+    {
+        CardScreen screen(order, alone, how.linesTogether, !json && !alone && outputIsTerminal());
+        CardsRunSetup setup;
+        setup.stop = &interruption();
+        setup.stoppedExitCode = [] { return interruptedExitCode(); };
+        setup.record = record;
+        outcomes = runCards(
+            ports,
+            [&](size_t k, CardReport& report) {
+                CardLines lines(report, alone, json);
+                CardLinesScope scope(lines);
                 ThreadLibraryLog log;
-                card.exitCode = job(k);
-            }
-            // A card the interruption stopped ends as the program does; one that had ended
-            // before keeps its own result.
-            card.stopped = interrupted() && card.exitCode != exitSuccess;
-            if (card.stopped)
-                card.exitCode = interruptedExitCode();
-            release.ended(k);
-            if (!record)
-                return;
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            card.recorded = record->add(*card.output, card.exitCode, card.stopped, problemFor(card), took.count());
-        });
+                const int exitCode = job(k, report.outcome());
+                kept[k] = lines.kept();
+                return exitCode;
+            },
+            screen, setup);
     }
-    for (std::thread& thread : threads)
-        thread.join();
-    showCardProgress(false);
+    std::vector<Card> cards(outcomes.size());
+    for (size_t k = 0; k < cards.size(); ++k)
+        cards[k] = {outcomes[k], kept[k]};
 
     if (json)
         printJson(cards, how);
@@ -267,7 +226,7 @@ int runCards(const std::vector<CardPort>& ports, const CliContext& context, cons
         reportStoppedCards(cards);
     int highest = record && record->failed() ? exitFile : exitSuccess;
     for (const Card& card : cards)
-        highest = std::max(highest, card.exitCode);
+        highest = std::max(highest, card.outcome.exitCode);
     // Cards missing from those expected did not answer, as a card that falls silent.
     if (how.expected > 0 && cards.size() < static_cast<size_t>(how.expected))
         highest = std::max<int>(highest, exitCommunication);

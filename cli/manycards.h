@@ -1,9 +1,10 @@
 #pragma once
-// read, write and update on several ports at once: each card its own job, with its own
-// port object, on its own thread. The jobs are the one-card commands, unchanged; their
-// output goes through cardoutput.h. At the end a summary names each port's result, or
-// with --json one document holds an object per card. A single card with --json prints
-// the same document, holding one card.
+// read, write and update on several ports at once, run by the station's engine
+// (station/cardsrun.h): each card its own job, with its own port object, on its own thread.
+// The jobs are the one-card commands, unchanged; their output goes through cardlines.h to
+// the run's screen (cardscreen.h). At the end a summary names each port's result, or with
+// --json one document holds an object per card. A single card with --json prints the same
+// document, holding one card.
 //
 // The document, members in this order:
 //     {"cards":[{"port":    "COM3", or the device path given; null when no port was found,
@@ -24,6 +25,7 @@
 //   "expectedCards":   the number of --expect, or null.
 
 #include "cli/unansweredports.h"
+#include "station/cardsrun.h"
 
 #include <wx/string.h>
 
@@ -43,9 +45,6 @@ int runOnEveryPort(const Command& command, CliContext& context);
 // holds it; the exit code.
 int refuseRun(bool json, int exitCode, const wxString& problem);
 
-// A card's port and its device, as far as known before its job starts.
-using CardPort = std::pair<wxString, wxString>;
-
 struct CardsRun
 {
     // The one card of a run without a port list, which prints no summary.
@@ -61,9 +60,9 @@ struct CardsRun
     int expected = 0;
 };
 
-// Runs job(k) for each card k at once, its output that of the card on ports[k]; then the
-// summary, or the JSON document. Each card is recorded when its job ends, when the
-// context's run is. The exit code as above; a record that could not be written makes it at
-// least a file error.
-int runCards(const std::vector<CardPort>& ports, const CliContext& context, const std::function<int(size_t)>& job,
-             const CardsRun& how = {});
+// Runs job(k) for each card k at once, with the context of the card on ports[k] (its
+// outcome filled as the job learns the card); then the summary, or the JSON document. Each
+// card is recorded when its job ends, when the context's run is. The exit code as above; a
+// record that could not be written makes it at least a file error.
+int runCardJobs(const std::vector<CardPort>& ports, const CliContext& context,
+                const std::function<int(size_t, CardOutcome&)>& job, const CardsRun& how = {});

@@ -1,12 +1,12 @@
 #include "cli/output.h"
 
-#include "cli/cardoutput.h"
+#include "cli/cardlines.h"
 #include "cli/console.h"
 #include "cli/interrupt.h"
 
 void printText(const wxString& text)
 {
-    if (CardOutput* card = currentCardOutput()) {
+    if (CardLines* card = currentCardLines()) {
         card->print(text);
         return;
     }
@@ -19,7 +19,7 @@ void printText(const wxString& text)
 
 void reportError(const wxString& message)
 {
-    if (CardOutput* card = currentCardOutput()) {
+    if (CardLines* card = currentCardLines()) {
         card->error(message);
         return;
     }

@@ -4,7 +4,7 @@
 #include "cli/exitcodes.h"
 #include "cli/output.h"
 #include "cli/platformfiles.h"
-#include "cli/runrecord.h"
+#include "station/records/stationrecord.h"
 #include "serial/wirelog.h"
 
 #include <wx/intl.h>

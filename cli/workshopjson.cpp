@@ -1,6 +1,6 @@
 #include "cli/workshopjson.h"
 
-#include "cli/json.h"
+#include "json/json.h"
 
 #include <utility>
 

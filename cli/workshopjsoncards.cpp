@@ -9,7 +9,7 @@
 // names its line and column.
 #include "cli/workshopjson.h"
 
-#include "cli/json.h"
+#include "json/json.h"
 #include "cli/workshopjsontext.h"
 
 #include <wx/intl.h>

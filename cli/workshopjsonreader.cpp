@@ -2,7 +2,7 @@
 #include "cli/workshopjson.h"
 
 #include "cli/fieldassignment.h"
-#include "cli/json.h"
+#include "json/json.h"
 #include "cli/workshopjsontext.h"
 
 #include <wx/intl.h>

@@ -1,6 +1,6 @@
 // What "write --from" reads: the card's data as "read --json" prints it, and anything else
 // a file or a pipe may hold.
-#include "cli/json.h"
+#include "json/json.h"
 #include "cli/workshopjson.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // What "write --from" reads as a whole: the cards' document that "read --json" prints, a
 // card picked out of it for a port as a write on one port and on several picks it, and
 // then that card's object (or the text itself, when it is no cards' document).
-#include "cli/json.h"
+#include "json/json.h"
 #include "cli/workshopjson.h"
 
 #include <cstdlib>

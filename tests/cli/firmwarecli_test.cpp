@@ -1,7 +1,7 @@
 // The firmware commands of varnocfg-cli: pack, info and update, run as a technician or a
 // firmware engineer would, against simulated cards.
 #include "card/cardprotocol.h"
-#include "cli/json.h"
+#include "json/json.h"
 #include "serial/com_posix.h"
 #include "tests/cli/runcli.h"
 #include "tests/firmware/updatefixture.h"

@@ -1,6 +1,6 @@
 // varnocfg-cli stopped by Ctrl-C, SIGTERM, SIGHUP or a closed pipe in the middle of its work:
 // it ends at an exchange boundary, says what was done and leaves the port free.
-#include "cli/json.h"
+#include "json/json.h"
 #include "serial/com_posix.h"
 #include "tests/cli/runcli.h"
 #include "tests/firmware/updatefixture.h"

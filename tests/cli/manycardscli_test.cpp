@@ -1,6 +1,6 @@
 // Several cards in one run of varnocfg-cli: a production line's bench of simulated cards,
 // some of which fail.
-#include "cli/json.h"
+#include "json/json.h"
 #include "tests/cli/runcli.h"
 #include "serial/devicefiles.h"
 #include "tests/firmware/updatefixture.h"

@@ -1,5 +1,5 @@
 // --record: a line's record of every card, whatever its end.
-#include "cli/json.h"
+#include "json/json.h"
 #include "tests/cli/runcli.h"
 #include "tests/firmware/updatefixture.h"
 

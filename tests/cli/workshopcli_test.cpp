@@ -1,5 +1,5 @@
 // varnocfg-cli read and write, run as a technician would, against simulated cards.
-#include "cli/json.h"
+#include "json/json.h"
 #include "tests/cli/runcli.h"
 #include "tests/firmware/updatefixture.h"
 

@@ -6,5 +6,3 @@
 
 // The reason for an errno value from opening, creating or renaming a file.
 wxString fileProblem(int error);
-// "<path>: no such file", or that the path is a folder or not a regular file.
-wxString notAFileMessage(const wxString& path);

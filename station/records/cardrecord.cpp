@@ -1,6 +1,6 @@
-#include "cli/cardrecord.h"
+#include "station/records/cardrecord.h"
 
-#include "cli/json.h"
+#include "json/json.h"
 
 #include <wx/datetime.h>
 #include <wx/filename.h>

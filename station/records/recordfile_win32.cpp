@@ -1,4 +1,4 @@
-#include "cli/recordfile.h"
+#include "station/records/recordfile.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>

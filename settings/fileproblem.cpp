@@ -1,6 +1,4 @@
-#include "cli/fileproblem.h"
-
-#include "cli/platformfiles.h"
+#include "settings/fileproblem.h"
 
 #include <wx/intl.h>
 
@@ -24,14 +22,4 @@ wxString fileProblem(int error)
     case EISDIR: return _("it is a folder");
     default: return wxString(std::strerror(error));
     }
-}
-
-wxString notAFileMessage(const wxString& path)
-{
-    const PathKind kind = pathKind(path);
-    if (kind == PathKind::absent)
-        return wxString::Format(_("%s: no such file"), path);
-    if (kind == PathKind::folder)
-        return wxString::Format(_("%s is a folder, not a firmware file"), path);
-    return wxString::Format(_("%s is not a regular file, not a firmware file"), path);
 }

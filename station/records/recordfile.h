@@ -9,22 +9,25 @@
 // a line of its own, also after a last line someone left without its line break.
 //
 // A lock that another program holds is waited for at most lockPatience (the cards of a run
-// that end together wait side by side, so at most that in all); after lockNotice standard
-// error says once who holds it (where the system tells), and Ctrl-C or SIGTERM ends the
-// wait. A wait that started after an interruption runs its course: the record of the
-// interrupted card is still wanted.
+// that end together wait side by side, so at most that in all); after lockNotice the notice
+// says once who holds it (where the system tells), and a stop asked for (Ctrl-C, SIGTERM,
+// the window's Stop) ends the wait. A wait that started after the stop runs its course: the
+// record of the stopped card is still wanted.
 
-#include "cli/cardrecord.h"
+#include "station/records/cardrecord.h"
 
 #include <wx/string.h>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
 constexpr std::chrono::seconds lockPatience{10};
 constexpr std::chrono::seconds lockNotice{1};
+
+class CancelFlag;
 
 class RecordFile
 {
@@ -39,7 +42,10 @@ public:
     // once, never waited for), stays locked past lockPatience, or holds something other
     // than this program's records: a CSV file whose first line is not its header, another
     // file whose first line is not one of its JSON Lines records.
-    bool open(const wxString& path, wxString& reason);
+    // The notice, which may be called from any thread, is said in the user's words where the
+    // front end says such things; cancel may be null.
+    using Notice = std::function<void(const wxString&)>;
+    bool open(const wxString& path, const CancelFlag* cancel, Notice notice, wxString& reason);
     const wxString& path() const { return m_path; }
     // Appends the record; false with the reason (a full disk, a lock never released) when
     // it could not be written whole. Safe to call from several threads at once.
@@ -56,6 +62,8 @@ private:
     RecordFormat m_format = RecordFormat::jsonLines;
     intptr_t m_file = -1;
     bool m_toldWaiting = false; // under m_lock
+    const CancelFlag* m_cancel = nullptr;
+    Notice m_notice;
 };
 
 // The platform's part (recordfile_posix.cpp, recordfile_win32.cpp), on the file openForAppend

@@ -1,6 +1,6 @@
-#include "cli/recordfile.h"
+#include "station/records/recordfile.h"
 
-#include "cli/fileproblem.h"
+#include "settings/fileproblem.h"
 
 #include <wx/intl.h>
 

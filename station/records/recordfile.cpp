@@ -1,11 +1,11 @@
-#include "cli/recordfile.h"
+#include "station/records/recordfile.h"
 
-#include "cli/interrupt.h"
-#include "cli/output.h"
+#include "card/cancellation.h"
 
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <utility>
 #include <thread>
 
 namespace {
@@ -38,8 +38,10 @@ RecordFile::~RecordFile()
         closeRecordFile(m_file);
 }
 
-bool RecordFile::open(const wxString& path, wxString& reason)
+bool RecordFile::open(const wxString& path, const CancelFlag* cancel, Notice notice, wxString& reason)
 {
+    m_cancel = cancel;
+    m_notice = std::move(notice);
     m_file = openForAppend(path, reason);
     if (m_file == -1)
         return false;
@@ -84,7 +86,7 @@ bool RecordFile::startIsOurs(wxString& reason)
 
 bool RecordFile::lock(std::chrono::steady_clock::time_point start, wxString& reason)
 {
-    const bool interruptedBefore = interrupted();
+    const bool interruptedBefore = cancelRequested(m_cancel);
     auto pause = std::chrono::milliseconds(2);
     for (;;) {
         switch (tryLockRecordFile(m_file, reason)) {
@@ -99,7 +101,7 @@ bool RecordFile::lock(std::chrono::steady_clock::time_point start, wxString& rea
             const wxString found = recordFileLockHolder(m_file);
             return found.empty() ? wxString(_("another program")) : found;
         };
-        if (!interruptedBefore && interrupted()) {
+        if (!interruptedBefore && cancelRequested(m_cancel)) {
             reason = wxString::Format(_("the wait for its lock, held by %s, was interrupted"), holder());
             return false;
         }
@@ -109,8 +111,9 @@ bool RecordFile::lock(std::chrono::steady_clock::time_point start, wxString& rea
         }
         if (!m_toldWaiting && waited >= lockNotice) {
             m_toldWaiting = true;
-            reportError(wxString::Format(_("The record file %s is locked by %s: waiting for it, %d s at most."),
-                                         m_path, holder(), int(lockPatience.count())));
+            if (m_notice)
+                m_notice(wxString::Format(_("The record file %s is locked by %s: waiting for it, %d s at most."),
+                                          m_path, holder(), int(lockPatience.count())));
         }
         // Short at first, as another run holds the lock only for one record's write.
         std::this_thread::sleep_for(pause);

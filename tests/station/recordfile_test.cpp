@@ -1,6 +1,6 @@
 // The record file: its two formats, and that records from many threads and runs at once
 // each stay one whole line.
-#include "cli/recordfile.h"
+#include "station/records/recordfile.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -115,7 +116,7 @@ TEST(RecordFile, TheHeaderComesOnceWithTheFirstRecord)
     for (int run = 0; run < 2; ++run) {
         RecordFile file;
         wxString reason;
-        ASSERT_TRUE(file.open(path, reason)) << reason;
+        ASSERT_TRUE(file.open(path, nullptr, {}, reason)) << reason;
         ASSERT_TRUE(file.append(sample(), reason)) << reason;
     }
     const wxString line = wxString::FromUTF8(recordLine(sample(), RecordFormat::csv));
@@ -137,7 +138,7 @@ TEST(RecordFile, AFileThatCannotBeAppendedToIsRefusedAtOpening)
     for (const wxString& path : {folder.path(), folder.file("missing/records.csv"), wxString("/dev/null"), fifo}) {
         RecordFile file;
         wxString reason;
-        EXPECT_FALSE(file.open(path, reason)) << path;
+        EXPECT_FALSE(file.open(path, nullptr, {}, reason)) << path;
         EXPECT_FALSE(reason.empty()) << path;
     }
 }
@@ -176,7 +177,7 @@ TEST(RecordFile, AFileIsAppendedToOnlyWhenItHoldsThisProgramsRecords)
         const wxString path = writeText(folder.file(c.name), c.start);
         RecordFile file;
         wxString reason;
-        EXPECT_EQ(file.open(path, reason), c.ours) << c.start << ": " << reason;
+        EXPECT_EQ(file.open(path, nullptr, {}, reason), c.ours) << c.start << ": " << reason;
         if (!c.ours) {
             EXPECT_EQ(contentsOf(path), wxString::FromUTF8(c.start)) << "left as it was";
         }
@@ -201,7 +202,7 @@ TEST(RecordFile, ARecordStartsOnALineOfItsOwn)
         const wxString path = writeText(folder.file(c.name), c.start);
         RecordFile file;
         wxString reason;
-        ASSERT_TRUE(file.open(path, reason)) << reason;
+        ASSERT_TRUE(file.open(path, nullptr, {}, reason)) << reason;
         ASSERT_TRUE(file.append(sample(), reason)) << reason;
         ASSERT_TRUE(file.append(sample(), reason)) << reason;
         const std::string line = recordLine(sample(), recordFormatOf(path));
@@ -255,22 +256,44 @@ size_t countOf(const std::string& text, const std::string& part)
     return found;
 }
 
-// A lock that another program lets go of within the patience: the record waits, says so
-// after a second, naming the holder, and is written.
+// What the record file's notices said, from whichever card's thread.
+class Notices
+{
+public:
+    RecordFile::Notice sink()
+    {
+        return [this](const wxString& text) {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_said += text.utf8_string() + "\n";
+        };
+    }
+    std::string said()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_said;
+    }
+
+private:
+    std::mutex m_lock;
+    std::string m_said;
+};
+
+// A lock that another program lets go of within the patience: the record waits, its notice
+// says so after a second, naming the holder, and it is written.
 TEST(RecordFile, ARecordWaitsForALockHeldElsewhere)
 {
     TempDir folder;
     const wxString path = folder.file("records.jsonl");
     RecordFile file;
     wxString reason;
-    ASSERT_TRUE(file.open(path, reason)) << reason;
+    Notices notices;
+    ASSERT_TRUE(file.open(path, nullptr, notices.sink(), reason)) << reason;
     const LockHolder holder(path, std::chrono::milliseconds(1500));
     ASSERT_GT(holder.pid(), 0);
-    testing::internal::CaptureStderr();
     const auto start = std::chrono::steady_clock::now();
     const bool appended = file.append(sample(), reason);
     const auto waited = std::chrono::steady_clock::now() - start;
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = notices.said();
     EXPECT_TRUE(appended) << reason;
     EXPECT_GE(waited, std::chrono::milliseconds(1000));
     EXPECT_EQ(countOf(said, "is locked by"), 1u) << said;
@@ -286,10 +309,10 @@ TEST(RecordFile, CardsThatEndTogetherWaitForALockSideBySide)
     const wxString path = folder.file("records.jsonl");
     RecordFile file;
     wxString reason;
-    ASSERT_TRUE(file.open(path, reason)) << reason;
+    Notices notices;
+    ASSERT_TRUE(file.open(path, nullptr, notices.sink(), reason)) << reason;
     const LockHolder holder(path, std::chrono::minutes(1));
     ASSERT_GT(holder.pid(), 0);
-    testing::internal::CaptureStderr();
     const auto start = std::chrono::steady_clock::now();
     std::atomic<int> refused{0};
     std::vector<std::thread> cards;
@@ -303,7 +326,7 @@ TEST(RecordFile, CardsThatEndTogetherWaitForALockSideBySide)
     for (std::thread& card : cards)
         card.join();
     const auto waited = std::chrono::steady_clock::now() - start;
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = notices.said();
     EXPECT_EQ(refused, 4);
     EXPECT_LT(waited, lockPatience + std::chrono::seconds(2));
     EXPECT_EQ(countOf(said, "is locked by"), 1u) << said;
@@ -323,7 +346,7 @@ TEST(RecordFile, ConcurrentRunsNeverInterleaveWithinALine)
         if (child == 0) {
             RecordFile file;
             wxString reason;
-            bool ok = file.open(path, reason);
+            bool ok = file.open(path, nullptr, {}, reason);
             std::vector<std::thread> threads;
             for (int card = 0; card < cards; ++card) {
                 threads.emplace_back([&file, &ok, run, card] {
@@ -375,7 +398,7 @@ TEST(RecordFile, ARecordThatCannotBeWrittenIsReportedAndLeavesNoPartialLine)
     if (child == 0) {
         RecordFile file;
         wxString reason;
-        if (!file.open(path, reason) || !file.append(sample(), reason))
+        if (!file.open(path, nullptr, {}, reason) || !file.append(sample(), reason))
             _exit(2);
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{static_cast<rlim_t>(recordLine(sample(), RecordFormat::jsonLines).size() + 40),

@@ -1,0 +1,40 @@
+#pragma once
+// The records of one run or watch: the file named by --record or the window's choice, or
+// else by File= in the [Records] group of the settings file, so that a station names it
+// once. Whoever ends a card hands its outcome here, whatever the end.
+
+#include "station/cardoutcome.h"
+#include "station/records/recordfile.h"
+
+#include <atomic>
+#include <memory>
+
+struct Installation;
+
+class StationRecord
+{
+public:
+    StationRecord(const wxString& station, const wxString& command) : m_station(station), m_command(command) {}
+
+    // The record file of a run: the one given, or the settings file's; empty when none.
+    static wxString fileFor(const Installation& installation, const wxString& given);
+    // The station's name: the one given, or the computer's.
+    static wxString stationName(const wxString& given);
+
+    // Opens the file; false with the reason in the user's words. The notice says that
+    // the file's lock is waited for; cancel ends that wait.
+    bool open(const wxString& path, const CancelFlag* cancel, RecordFile::Notice notice, wxString& reason);
+
+    // Appends the card's record. A record that cannot be written is counted, and false
+    // with the reason; the other cards go on.
+    bool add(const CardOutcome& card, wxString& reason);
+    const wxString& path() const { return m_file.path(); }
+    // Whether a record could not be written: the run then fails with a file error.
+    bool failed() const { return m_failed; }
+
+private:
+    RecordFile m_file;
+    const wxString m_station;
+    const wxString m_command;
+    std::atomic<bool> m_failed{false};
+};

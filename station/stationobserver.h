@@ -1,0 +1,58 @@
+#pragma once
+// What the cards of a run or a watch tell their front end while they work: the command
+// line prints it, the station window shows it. One event type for everything a card says;
+// the outcome comes at the end as a value.
+//
+// The order, for each card: `started` first; then `line`, `error`, `progress` and `state`
+// in the order they happen; `ended` last, once the card's record has been written (or could
+// not be), carrying the outcome. Cards run side by side, so the events of different cards
+// interleave; those of one card never overtake each other. In a watch a port's next card
+// starts with `started` again, with a new index.
+//
+// Thread contract: the observer is called on the card's own thread (its worker), never with
+// a lock of the station held, and several cards call it at once: it must be safe for that,
+// and it must not wait for a card (a window posts the event to its own thread and returns).
+
+#include "station/cardoutcome.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Where a watched port stands; a run of cards without a watch goes through the working
+// states only.
+enum class SocketState
+{
+    empty,             // no device, or nothing answers on it
+    cardFound,         // the bootloader answered
+    updating,          // the image is being written
+    checking,          // the card checks the image, or its new firmware is asked who it is
+    identified,        // the new firmware said its model and serial
+    waitingForRemoval, // the card's result stands until it is taken out
+};
+
+struct CardEvent
+{
+    enum class Kind { started, line, error, progress, state, ended };
+    Kind kind = Kind::line;
+    // The card's place in its run (the order of the ports given), or its number in a watch.
+    size_t card = 0;
+    wxString port;
+    // line: one line of the job's log, without its line break, translated; error: a
+    // message, possibly of several lines.
+    wxString text;
+    // progress: bytes written of the whole image (both 0 where the job only says what it is
+    // doing, a wait); `text` is the job's own rendering of it where it has one (the command
+    // line's bar), else empty.
+    uint64_t done = 0;
+    uint64_t total = 0;
+    SocketState state = SocketState::empty;
+    // ended: the outcome, valid for the call only.
+    const CardOutcome* outcome = nullptr;
+};
+
+class StationObserver
+{
+public:
+    virtual ~StationObserver() = default;
+    virtual void cardEvent(const CardEvent& event) = 0;
+};
