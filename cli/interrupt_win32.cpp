@@ -1,6 +1,6 @@
 #include "cli/interrupt.h"
 
-#include "cli/output.h"
+#include "cli/printing/output.h"
 
 #include <windows.h>
 

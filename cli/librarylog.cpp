@@ -1,6 +1,6 @@
 #include "cli/librarylog.h"
 
-#include "cli/output.h"
+#include "cli/printing/output.h"
 
 #include <wx/log.h>
 

@@ -3,7 +3,7 @@
 #include "cli/commands.h"
 #include "cli/exitcodes.h"
 #include "cli/interrupt.h"
-#include "cli/output.h"
+#include "cli/printing/output.h"
 #include "station/records/stationrecord.h"
 
 #include <wx/intl.h>

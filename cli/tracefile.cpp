@@ -2,7 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/exitcodes.h"
-#include "cli/output.h"
+#include "cli/printing/output.h"
 #include "cli/platformfiles.h"
 #include "station/records/stationrecord.h"
 #include "serial/wirelog.h"

@@ -1,7 +1,7 @@
 // What "write --from" reads: the card's data as "read --json" prints it, and anything else
 // a file or a pipe may hold.
 #include "json/json.h"
-#include "cli/workshopjson.h"
+#include "cli/workshopjson/workshopjson.h"
 
 #include <algorithm>
 #include <cstdlib>

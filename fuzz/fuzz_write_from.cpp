@@ -2,7 +2,7 @@
 // card picked out of it for a port as a write on one port and on several picks it, and
 // then that card's object (or the text itself, when it is no cards' document).
 #include "json/json.h"
-#include "cli/workshopjson.h"
+#include "cli/workshopjson/workshopjson.h"
 
 #include <cstdlib>
 #include <set>

@@ -8,7 +8,7 @@ OUT=$(realpath -m "${1:?usage: tools/extract-messages.sh OUTPUT.pot}")
 cd "$(dirname "$(readlink -f "$0")")/.."
 
 # The simulated card is a developer's tool and speaks English only.
-mapfile -t SOURCES < <(find app gui serial card firmware settings language cli -type f \( -name '*.cpp' -o -name '*.h' \) \
+mapfile -t SOURCES < <(find app gui serial card firmware settings language station json cli -type f \( -name '*.cpp' -o -name '*.h' \) \
   | LC_ALL=C sort)
 
 # xgettext takes a text only when it is a plain string literal: one wrapped in wxT() or

@@ -1,4 +1,4 @@
-#include "cli/fieldassignment.h"
+#include "cli/workshopjson/fieldassignment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The progress line a terminal redraws: never wider than the terminal leaves room for.
-#include "cli/progressline.h"
+#include "cli/printing/progressline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // How often an update writes its progress as lines into a pipe or a file.
-#include "cli/progresspacing.h"
+#include "cli/printing/progresspacing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "cli/firmwareprinter.h"
+#include "cli/printing/firmwareprinter.h"
 
-#include "cli/cardlines.h"
-#include "cli/console.h"
-#include "cli/output.h"
-#include "cli/progressline.h"
-#include "cli/terminaltext.h"
+#include "cli/printing/cardlines.h"
+#include "cli/printing/console.h"
+#include "cli/printing/output.h"
+#include "cli/printing/progressline.h"
+#include "cli/printing/terminaltext.h"
 
 #include <wx/intl.h>
 

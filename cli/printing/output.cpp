@@ -1,7 +1,7 @@
-#include "cli/output.h"
+#include "cli/printing/output.h"
 
-#include "cli/cardlines.h"
-#include "cli/console.h"
+#include "cli/printing/cardlines.h"
+#include "cli/printing/console.h"
 #include "cli/interrupt.h"
 
 void printText(const wxString& text)

@@ -1,6 +1,6 @@
-#include "cli/unansweredports.h"
+#include "cli/commands/unansweredports.h"
 
-#include "cli/terminaltext.h"
+#include "cli/printing/terminaltext.h"
 #include "serial/portexplanation.h"
 #include "serial/portstatus.h"
 

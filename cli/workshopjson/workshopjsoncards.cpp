@@ -7,10 +7,10 @@
 // document is checked for a member named twice, every card for a port or device that an
 // earlier card names too, and the text for anything after the document; each refusal
 // names its line and column.
-#include "cli/workshopjson.h"
+#include "cli/workshopjson/workshopjson.h"
 
 #include "json/json.h"
-#include "cli/workshopjsontext.h"
+#include "cli/workshopjson/workshopjsontext.h"
 
 #include <wx/intl.h>
 

@@ -1,4 +1,4 @@
-#include "cli/console.h"
+#include "cli/printing/console.h"
 
 #include <windows.h>
 #include <io.h>

@@ -1,6 +1,6 @@
-#include "cli/cardlines.h"
+#include "cli/printing/cardlines.h"
 
-#include "cli/console.h"
+#include "cli/printing/console.h"
 #include "cli/interrupt.h"
 
 namespace {

@@ -2,17 +2,17 @@
 // window's "Read from board" reads them.
 #include "card/workshopdata.h"
 #include "card/workshoptexts.h"
-#include "cli/cardport.h"
+#include "cli/commands/cardport.h"
 #include "cli/commands.h"
 #include "station/cardoutcome.h"
 #include "cli/exitcodes.h"
 #include "cli/help.h"
 #include "cli/interrupt.h"
-#include "cli/interruptreport.h"
-#include "cli/output.h"
-#include "cli/terminaltext.h"
+#include "cli/printing/interruptreport.h"
+#include "cli/printing/output.h"
+#include "cli/printing/terminaltext.h"
 #include "cli/tracefile.h"
-#include "cli/workshopjson.h"
+#include "cli/workshopjson/workshopjson.h"
 #include "serial/platformport.h"
 
 #include <wx/intl.h>

@@ -11,7 +11,7 @@
 // the wait for an acknowledgement. With JSON output nothing is printed: the caller writes
 // the lines at the end.
 
-#include "cli/progresspacing.h"
+#include "cli/printing/progresspacing.h"
 #include "firmware/firmwareobserver.h"
 
 #include <chrono>
@@ -26,7 +26,7 @@ public:
     {
         Terminal,
         Lines,
-        // Lines, and the progress bar to the card's progress line (cardoutput.h).
+        // Lines, and the progress bar to the card's progress line (cardlines.h).
         CardLines,
         Silent,
     };

@@ -1,9 +1,9 @@
 // The reader of the card's data that "write --from" takes (declared in workshopjson.h).
-#include "cli/workshopjson.h"
+#include "cli/workshopjson/workshopjson.h"
 
-#include "cli/fieldassignment.h"
+#include "cli/workshopjson/fieldassignment.h"
 #include "json/json.h"
-#include "cli/workshopjsontext.h"
+#include "cli/workshopjson/workshopjsontext.h"
 
 #include <wx/intl.h>
 

@@ -1,4 +1,4 @@
-#include "cli/progressline.h"
+#include "cli/printing/progressline.h"
 
 #include <wx/intl.h>
 

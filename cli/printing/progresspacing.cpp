@@ -1,4 +1,4 @@
-#include "cli/progresspacing.h"
+#include "cli/printing/progresspacing.h"
 
 namespace {
 

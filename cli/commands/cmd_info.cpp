@@ -1,12 +1,12 @@
 // varnocfg-cli info: a firmware file's checks, as the window's log shows them, and its header.
 #include "cli/commands.h"
 #include "cli/exitcodes.h"
-#include "cli/firmwarefilename.h"
-#include "cli/firmwareprinter.h"
-#include "cli/firmwarereport.h"
+#include "cli/commands/firmwarefilename.h"
+#include "cli/printing/firmwareprinter.h"
+#include "cli/printing/firmwarereport.h"
 #include "cli/help.h"
 #include "json/json.h"
-#include "cli/output.h"
+#include "cli/printing/output.h"
 #include "cli/tracefile.h"
 #include "firmware/firmwareloader.h"
 

@@ -1,4 +1,4 @@
-#include "cli/workshopjsontext.h"
+#include "cli/workshopjson/workshopjsontext.h"
 
 #include <wx/intl.h>
 

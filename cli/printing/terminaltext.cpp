@@ -1,4 +1,4 @@
-#include "cli/terminaltext.h"
+#include "cli/printing/terminaltext.h"
 
 wxString visibleText(const wxString& text)
 {

@@ -1,7 +1,7 @@
-#include "cli/interruptreport.h"
+#include "cli/printing/interruptreport.h"
 
 #include "cli/interrupt.h"
-#include "cli/output.h"
+#include "cli/printing/output.h"
 
 #include <wx/intl.h>
 

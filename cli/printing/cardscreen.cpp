@@ -1,8 +1,8 @@
-#include "cli/cardscreen.h"
+#include "cli/printing/cardscreen.h"
 
-#include "cli/console.h"
+#include "cli/printing/console.h"
 #include "cli/interrupt.h"
-#include "cli/progressline.h"
+#include "cli/printing/progressline.h"
 
 #include <wx/arrstr.h>
 

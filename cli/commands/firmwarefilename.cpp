@@ -1,4 +1,4 @@
-#include "cli/firmwarefilename.h"
+#include "cli/commands/firmwarefilename.h"
 
 #include "cli/platformfiles.h"
 

@@ -1,10 +1,10 @@
-#include "cli/cardport.h"
+#include "cli/commands/cardport.h"
 
 #include "card/workshopdata.h"
 #include "card/workshoptexts.h"
 #include "cli/commands.h"
 #include "cli/exitcodes.h"
-#include "cli/output.h"
+#include "cli/printing/output.h"
 #include "settings/settingsfile.h"
 #include "station/cardoutcome.h"
 

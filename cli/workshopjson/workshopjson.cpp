@@ -1,4 +1,4 @@
-#include "cli/workshopjson.h"
+#include "cli/workshopjson/workshopjson.h"
 
 #include "json/json.h"
 

@@ -24,7 +24,7 @@
 //                      the ports of the scan where a device is but no card was found,
 //   "expectedCards":   the number of --expect, or null.
 
-#include "cli/unansweredports.h"
+#include "cli/commands/unansweredports.h"
 #include "station/cardsrun.h"
 
 #include <wx/string.h>

@@ -1,7 +1,7 @@
-#include "cli/firmwarereport.h"
+#include "cli/printing/firmwarereport.h"
 
-#include "cli/firmwareprinter.h"
-#include "cli/terminaltext.h"
+#include "cli/printing/firmwareprinter.h"
+#include "cli/printing/terminaltext.h"
 #include "firmware/firmwareheader.h"
 #include "firmware/hexbytes.h"
 
