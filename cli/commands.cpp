@@ -20,7 +20,7 @@ const std::vector<Command>& commands()
                      "port the window uses. With --json the output is the object that\n"
                      "\"write --from\" takes. Exit codes: 3 the port cannot be opened; 4 the card did\n"
                      "not answer.\n"),
-         runRead, true, checkReadCards, nullptr, true},
+         runRead, true, checkReadCards, {}, true},
         {"write", "[--verify] [--from FILE|-] [FIELD=VALUE...]",
          wxTRANSLATE("writes workshop fields to the card"),
          wxTRANSLATE("Writes the named workshop fields to the card, in the card's order; the others\n"
@@ -35,7 +35,7 @@ const std::vector<Command>& commands()
                      "opened; 4 the card did not acknowledge a field (those before it were written)\n"
                      "or did not answer the read-back; 5 the --from file cannot be read or is not\n"
                      "that JSON; 6 --verify found a difference.\n"),
-         runWrite, true, checkWriteCards, nullptr, true},
+         runWrite, true, checkWriteCards, {}, true},
         {"info", "FILE.frw", wxTRANSLATE("checks a firmware file and shows its header"),
          wxTRANSLATE("Loads the firmware file as the window does and prints the same log lines:\n"
                      "the whole-file CRC, the header version and the structure. A file that\n"
@@ -43,7 +43,7 @@ const std::vector<Command>& commands()
                      "and application CRC. Ends with the file error code when the file cannot be\n"
                      "read or does not pass.\n"),
          runInfo},
-        {"update", "[--all [--expect N]] [--require-verified] FILE.frw",
+        {"update", "[--all [--expect N] | --watch [--count N]] [--require-verified] [--identify] FILE.frw",
          wxTRANSLATE("programs a firmware file into the card through its bootloader"),
          wxTRANSLATE("Loads the firmware file, then looks for the card's bootloader on COM1 to COM16\n"
                      "(with --port, on that port only), checks the device signature, erases and\n"
@@ -57,13 +57,22 @@ const std::vector<Command>& commands()
                      "                      the summary also lists the ports where a device is but\n"
                      "                      no card answered, or that another program holds\n"
                      "  --expect N          with --all: fewer than N cards updated is a failure\n"
+                     "  --watch             a station: watches COM1 to COM16 (or the --port list)\n"
+                     "                      until stopped, updates every card put in, and asks its\n"
+                     "                      new firmware for its model and serial number; a card\n"
+                     "                      is new only after its port was seen empty\n"
+                     "  --count N           with --watch: ends after N cards\n"
                      "  --require-verified  a card that did not check the image is told that the\n"
                      "                      update failed, and ends with exit code 6\n"
+                     "  --identify          after a successful update, asks the new firmware for\n"
+                     "                      the card's model and serial number (up to 5 s); no\n"
+                     "                      answer makes the update not verified\n"
                      "Exit codes: 3 the port given with --port cannot be opened; 4 no bootloader\n"
-                     "answered, or it stopped answering, or fewer than --expect cards were found;\n"
+                     "answered, or it stopped answering, or fewer than --expect cards were found,\n"
+                     "or --identify with --require-verified and the new firmware did not answer;\n"
                      "5 the file is not valid; 6 the signature or the application CRC check failed,\n"
                      "or --require-verified and not verified.\n"),
-         runUpdate, true, checkUpdateCards, "--all"},
+         runUpdate, true, checkUpdateCards, {"--all", "--watch"}},
         {"pack", "--signature HEX --page-size N [--description TEXT] [--header-version N] [--format bin|hex] INPUT OUTPUT.frw",
          wxTRANSLATE("builds a firmware file from a raw binary or an Intel HEX image"),
          wxTRANSLATE("Builds a firmware file that this program accepts from an application image\n"

@@ -56,8 +56,9 @@ struct Command
     // name), or the exit code (usage, file) with the problem, which the run then says once
     // for all its cards (manycards.h).
     int (*checkCards)(const CliContext& context, std::vector<wxString>& files, wxString& problem) = nullptr;
-    // The argument with which the command finds and runs its cards itself (update --all).
-    const char* ownCardsArgument = nullptr;
+    // The arguments with which the command finds and runs its cards itself (update --all,
+    // update --watch).
+    std::vector<const char*> ownCardsArguments = {};
     // With several ports: each card's few lines stand together, in port order, once its
     // job has ended; a long job's lines (an update's) go out as they come.
     bool linesTogether = false;

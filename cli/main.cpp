@@ -93,9 +93,11 @@ int main(int argc, char** argv)
         return exitSuccess;
     }
 
-    const bool ownCards = command->ownCardsArgument
-                          && std::count(options.arguments.begin(), options.arguments.end(),
-                                        wxString(command->ownCardsArgument)) > 0;
+    const bool ownCards = std::any_of(command->ownCardsArguments.begin(), command->ownCardsArguments.end(),
+                                      [&options](const char* argument) {
+                                          return std::count(options.arguments.begin(), options.arguments.end(),
+                                                            wxString(argument)) > 0;
+                                      });
     if (options.ports.size() > 1 && !command->severalPorts)
         return usageError(wxString::Format(_("%s takes one port; read, write and update take several."),
                                            options.command));

@@ -16,6 +16,7 @@
 #include "cli/systemtexts.h"
 #include "cli/printing/terminaltext.h"
 #include "cli/tracefile.h"
+#include "cli/commands/identifycard.h"
 #include "cli/commands/unansweredports.h"
 #include "firmware/firmwareloader.h"
 #include "firmware/hexbytes.h"
@@ -112,18 +113,32 @@ FirmwarePrinter::Mode printerMode(bool json)
                                    : FirmwarePrinter::Mode::Lines;
 }
 
-void printJson(const FirmwarePrinter& printer, UpdateOutcome outcome)
+// With --identify, "model" and "serial" follow: null when the new firmware did not answer.
+void printJson(const FirmwarePrinter& printer, UpdateOutcome outcome, const std::optional<NewFirmwareAnswer>& identity)
 {
     const UpdateFacts facts = printer.facts().value_or(UpdateFacts());
     Json json;
     json["outcome"] = outcomeName(outcome);
     addLogJson(json, printer);
     json["port"] = printer.bootloaderPort();
-    json["verified"] = outcome == UpdateOutcome::Updated && facts.verified;
+    json["verified"] = outcome == UpdateOutcome::Updated && facts.verified && (!identity || identity->answered);
     json["eraseConfirmed"] = facts.eraseConfirmed ? Json(*facts.eraseConfirmed) : Json();
     json["bootVersion"] = textOrNull(facts.bootVersion);
     json["signature"] = textOrNull(facts.signature);
+    if (identity) {
+        json["model"] = textOrNull(identity->model);
+        json["serial"] = textOrNull(identity->serial);
+    }
     printText(jsonText(json));
+}
+
+// The new firmware's answer, when asked for and the update succeeded.
+std::optional<NewFirmwareAnswer> identityOf(bool asked, UpdateOutcome outcome, const PortFactory& makePort,
+                                            const FirmwarePrinter& printer, bool json)
+{
+    if (!asked || outcome != UpdateOutcome::Updated)
+        return std::nullopt;
+    return identifyUpdatedCard(makePort, printer, json);
 }
 
 // The card's outcome, and so its record, names the file and its application CRC.
@@ -200,7 +215,7 @@ int finishCard(const FirmwarePrinter& printer, UpdateOutcome outcome, int exitCo
 // update --all: one scan of COM1 to COM16, then every card that answered at once.
 // `expected`: the cards that must succeed (--expect), 0 for any number.
 int updateEveryBootloader(const CliContext& context, const wxString& path, const FirmwareHeader& header,
-                          bool requireVerified, int expected)
+                          bool requireVerified, bool identify, int expected)
 {
     const bool json = context.options.json;
     if (!json)
@@ -219,8 +234,8 @@ int updateEveryBootloader(const CliContext& context, const wxString& path, const
     for (const FoundBootloader& card : found)
         names.push_back({wxString::Format("COM%d", int(card.number)),
                          context.installation.portNames().devicePath(card.number)});
-    const int exitCode = runCardJobs(names, context, [&found, &path, &header, &context, json, requireVerified](
-                                                         size_t k, CardOutcome& outcome) {
+    const int exitCode = runCardJobs(names, context, [&found, &path, &header, &context, json, requireVerified,
+                                                      identify](size_t k, CardOutcome& outcome) {
         noteFirmware(&outcome, path, header);
         // The reports repeat what the card's lines say, as on one card.
         wxLogNull quiet;
@@ -231,11 +246,16 @@ int updateEveryBootloader(const CliContext& context, const wxString& path, const
         printer.finish();
         if (updated == UpdateOutcome::Interrupted)
             reportInterruption(interruptedUpdateReport(printer));
+        // A factory of the card's own: the scan's is not shared among the cards' threads.
+        const std::optional<NewFirmwareAnswer> identity =
+            identityOf(identify, updated, tracedPorts(context, true), printer, json);
         if (json)
-            printJson(printer, updated);
+            printJson(printer, updated, identity);
         const PortNames portNames = context.installation.portNames();
-        return finishCard(printer, updated, exitCodeOf(updated, {found[k].number, found[k].number}, false, portNames),
-                          portNames, &outcome);
+        const int finished = finishCard(
+            printer, updated, exitCodeOf(updated, {found[k].number, found[k].number}, false, portNames), portNames,
+            &outcome);
+        return identity ? noteIdentity(*identity, requireVerified, finished, &outcome) : finished;
     }, how);
     return found.empty() ? std::max<int>(exitCode, exitCommunication) : exitCode;
 }
@@ -245,6 +265,7 @@ struct UpdateRequest
 {
     bool all = false;
     bool requireVerified = false;
+    bool identify = false;
     // --expect: the cards that must succeed, 0 for any number.
     int expected = 0;
     wxString file;
@@ -271,7 +292,8 @@ bool parseUpdateArguments(const std::vector<wxString>& arguments, UpdateRequest&
         const wxString& argument = arguments[at];
         wxString value;
         if (takeSwitch(argument, "--all", request.all, error)
-            || takeSwitch(argument, "--require-verified", request.requireVerified, error))
+            || takeSwitch(argument, "--require-verified", request.requireVerified, error)
+            || takeSwitch(argument, "--identify", request.identify, error))
             continue;
         if (argument == "--expect" || argument.StartsWith("--expect=", &value)) {
             if (argument == "--expect" && ++at < arguments.size())
@@ -400,20 +422,24 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
         }
     }
     if (request.all)
-        return updateEveryBootloader(context, path, *header, request.requireVerified, request.expected);
+        return updateEveryBootloader(context, path, *header, request.requireVerified, request.identify,
+                                     request.expected);
     noteFirmware(context.outcome, path, *header);
     FirmwarePrinter printer(printerMode(json));
     printer.setImage(header->imageSize(), header->pageSize());
-    const UpdateOutcome outcome = updateFirmware(tracedPorts(context, !chosen.given()), *header, printer, ports,
-                                                 {&interruption(), request.requireVerified});
+    const PortFactory makePort = tracedPorts(context, !chosen.given());
+    const UpdateOutcome outcome =
+        updateFirmware(makePort, *header, printer, ports, {&interruption(), request.requireVerified});
     printer.finish();
     if (outcome == UpdateOutcome::Interrupted)
         reportInterruption(interruptedUpdateReport(printer));
+    const std::optional<NewFirmwareAnswer> identity = identityOf(request.identify, outcome, makePort, printer, json);
     if (json)
-        printJson(printer, outcome);
+        printJson(printer, outcome, identity);
     const int exitCode = exitCodeOf(outcome, ports, chosen.given(), context.installation.portNames());
     // A port that cannot be opened has been explained already.
     if (exitCode == exitPort)
         return exitCode;
-    return finishCard(printer, outcome, exitCode, context.installation.portNames(), context.outcome);
+    const int finished = finishCard(printer, outcome, exitCode, context.installation.portNames(), context.outcome);
+    return identity ? noteIdentity(*identity, request.requireVerified, finished, context.outcome) : finished;
 }

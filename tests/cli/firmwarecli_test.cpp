@@ -468,3 +468,47 @@ TEST_F(FirmwareCliTest, TextFromOutsideReachesTheTerminalEscaped)
     EXPECT_FALSE(raw(listed)) << listed.out;
     EXPECT_TRUE(listed.out.Contains("\\x1B]0;x\\x07hold")) << listed.out;
 }
+
+// update --identify: the card's new firmware says who it is, and the record, the JSON and the
+// summary name the card; a new firmware that stays silent leaves the update not verified.
+TEST_F(FirmwareCliTest, IdentifyAsksTheNewFirmwareWhichCardWasUpdated)
+{
+    const std::string file = path(writeFile(dir, "update.frw", simFirmwareFile()));
+    varnosim::Options options;
+    options.serial = "SN0042";
+    varnosim::Simulator& card = ports.addCard(3, options);
+    const std::string records = path(dir.file("cards.jsonl"));
+
+    const CliRun plain = run({"--port", "3", "update", "--identify", file});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(linesOf(plain.out).back(), "New firmware: VARNO HT-40, serial number SN0042") << plain.out;
+
+    const CliRun json = run({"--port", "3", "--json", "--record", records, "update", "--identify", file});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    const Json entry = Json::parse(json.out.utf8_string())["cards"][0];
+    EXPECT_EQ(entry["output"]["serial"], "SN0042") << json.out;
+    EXPECT_EQ(entry["output"]["model"], "VARNO HT-40");
+    wxString recorded;
+    wxFFile(dir.file("cards.jsonl")).ReadAll(&recorded);
+    EXPECT_EQ(Json::parse(recorded.BeforeLast('\n').utf8_string())["serial"], "SN0042") << recorded;
+
+    ports.addCard(4);
+    const CliRun two = run({"--port", "3,4", "update", "--identify", file});
+    EXPECT_EQ(two.exitCode, 0) << two.err;
+    EXPECT_TRUE(two.out.Contains("COM3  OK; VARNO HT-40, serial number SN0042\n")) << two.out;
+    EXPECT_TRUE(two.out.Contains("COM4  OK; VARNO HT-40, serial number SIM-000001\n")) << two.out;
+
+    // The new firmware never answers MDL: the bootloader still had its 'q' '0'.
+    card.setFaults(std::vector<std::string>{"no-reply=MDL"});
+    const CliRun silent = run({"--port", "3", "--json", "update", "--identify", file});
+    EXPECT_EQ(silent.exitCode, 0) << silent.err;
+    const Json unverified = Json::parse(silent.out.utf8_string())["cards"][0];
+    EXPECT_EQ(unverified["verified"], false) << silent.out;
+    EXPECT_EQ(unverified["problem"], "the new firmware did not answer");
+    EXPECT_EQ(unverified["output"]["serial"], Json());
+    EXPECT_EQ(card.state().finishResult, '0');
+
+    const CliRun required = run({"--port", "3", "update", "--identify", "--require-verified", file});
+    EXPECT_EQ(required.exitCode, 4) << "as a card that does not answer\n" << required.out << required.err;
+    EXPECT_TRUE(required.out.Contains("New firmware: the new firmware did not answer.")) << required.out;
+}
