@@ -36,6 +36,10 @@ void CardReport::state(SocketState state)
     event.card = m_card;
     event.port = m_outcome.port;
     event.state = state;
+    event.device = m_outcome.device;
+    // A card's port is there while the card works on it.
+    event.present = true;
+    event.stableName = m_outcome.stableName;
     m_observer.cardEvent(event);
 }
 

@@ -9,6 +9,16 @@
 // interleave; those of one card never overtake each other. In a watch a port's next card
 // starts with `started` again, with a new index.
 //
+// In a watch (watch.h) each watched port also says its state between cards, and the events
+// of one port never overtake each other:
+//     state empty (at the start, whether or not a device is there)
+//     started, state cardFound, state updating, line/error/progress..., state checking,
+//     [state identified,] ended, state waitingForRemoval, state empty
+//     started ... (the next card, only after the port was seen empty)
+// A port whose device comes or goes while it is empty says `state empty` again with
+// `present` changed. The state events between cards carry the number of the port's last
+// card, or noCard before its first.
+//
 // Thread contract: the observer is called on the card's own thread (its worker), never with
 // a lock of the station held, and several cards call it at once: it must be safe for that,
 // and it must not wait for a card (a window posts the event to its own thread and returns).
@@ -33,6 +43,7 @@ enum class SocketState
 struct CardEvent
 {
     enum class Kind { started, line, error, progress, state, ended };
+    static constexpr size_t noCard = static_cast<size_t>(-1);
     Kind kind = Kind::line;
     // The card's place in its run (the order of the ports given), or its number in a watch.
     size_t card = 0;
@@ -46,6 +57,11 @@ struct CardEvent
     uint64_t done = 0;
     uint64_t total = 0;
     SocketState state = SocketState::empty;
+    // state: the device the port maps to, whether it is there now, and the adapter's stable
+    // name (empty where the system gives none).
+    wxString device;
+    bool present = false;
+    wxString stableName;
     // ended: the outcome, valid for the call only.
     const CardOutcome* outcome = nullptr;
 };

@@ -1,0 +1,29 @@
+#pragma once
+// What a watch asks of a port while no card of its own works on it: whether the device is
+// there, whether the bootloader answers (a card to update), and whether anything answers
+// at all (a card that is still in its socket, in its bootloader or running its firmware).
+//
+// Each probe opens the closed port object, sends the identification request once and waits
+// for its answer (up to a second for the first byte: see cardprotocol.h); a port that does
+// not open answers nothing and costs nothing.
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <string>
+
+class SerialPort;
+
+// Whether the device is there: a node, or a link that leads to one; on Windows a COM port
+// the system knows. A ports/ link that points nowhere is a socket without its adapter.
+bool devicePresent(const wxString& device);
+
+// The bootloader's answer at 38400 bit/s; true leaves the port open for the update.
+bool bootloaderAnswers(SerialPort& port, uint8_t number);
+
+// Whether the bootloader (38400 bit/s) or the application (2400 bit/s) sends anything in
+// answer to the identification request; the port is closed afterwards.
+bool somethingAnswers(SerialPort& port, uint8_t number);
+
+// "VRNBOOT": how the bootloader names itself.
+extern const char* const kBootloaderName;
