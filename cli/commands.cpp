@@ -72,7 +72,7 @@ const std::vector<Command>& commands()
                      "or --identify with --require-verified and the new firmware did not answer;\n"
                      "5 the file is not valid; 6 the signature or the application CRC check failed,\n"
                      "or --require-verified and not verified.\n"),
-         runUpdate, true, checkUpdateCards, {"--all", "--watch"}},
+         runUpdate, true, checkUpdateCards, {"--all", "--watch"}, false, {"--watch"}},
         {"pack", "--signature HEX --page-size N [--description TEXT] [--header-version N] [--format bin|hex] INPUT OUTPUT.frw",
          wxTRANSLATE("builds a firmware file from a raw binary or an Intel HEX image"),
          wxTRANSLATE("Builds a firmware file that this program accepts from an application image\n"

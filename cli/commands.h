@@ -62,6 +62,9 @@ struct Command
     // With several ports: each card's few lines stand together, in port order, once its
     // job has ended; a long job's lines (an update's) go out as they come.
     bool linesTogether = false;
+    // The arguments with which a stop is the command's way of ending (update --watch): the
+    // exit code it gives then stands.
+    std::vector<const char*> stopEndsArguments = {};
 };
 
 const std::vector<Command>& commands();

@@ -93,11 +93,12 @@ int main(int argc, char** argv)
         return exitSuccess;
     }
 
-    const bool ownCards = std::any_of(command->ownCardsArguments.begin(), command->ownCardsArguments.end(),
-                                      [&options](const char* argument) {
-                                          return std::count(options.arguments.begin(), options.arguments.end(),
-                                                            wxString(argument)) > 0;
-                                      });
+    const auto anyGiven = [&options](const std::vector<const char*>& arguments) {
+        return std::any_of(arguments.begin(), arguments.end(), [&options](const char* argument) {
+            return std::count(options.arguments.begin(), options.arguments.end(), wxString(argument)) > 0;
+        });
+    };
+    const bool ownCards = anyGiven(command->ownCardsArguments);
     if (options.ports.size() > 1 && !command->severalPorts)
         return usageError(wxString::Format(_("%s takes one port; read, write and update take several."),
                                            options.command));
@@ -134,5 +135,5 @@ int main(int argc, char** argv)
         result = runOnEveryPort(*command, context);
     else
         result = command->run(context, options.arguments);
-    return interrupted() ? interruptedExitCode() : result;
+    return interrupted() && !anyGiven(command->stopEndsArguments) ? interruptedExitCode() : result;
 }

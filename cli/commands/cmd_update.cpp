@@ -18,6 +18,7 @@
 #include "cli/tracefile.h"
 #include "cli/commands/identifycard.h"
 #include "cli/commands/unansweredports.h"
+#include "cli/commands/watchcommand.h"
 #include "firmware/firmwareloader.h"
 #include "firmware/hexbytes.h"
 #include "firmware/updatesequence.h"
@@ -141,15 +142,21 @@ std::optional<NewFirmwareAnswer> identityOf(bool asked, UpdateOutcome outcome, c
     return identifyUpdatedCard(makePort, printer, json);
 }
 
+// The file's application CRC as the records write it: six hex digits.
+wxString applicationCrcText(const FirmwareHeader& header)
+{
+    wxString crc = hexBytes(header.applicationCRC(), 3);
+    crc.Replace(" ", "");
+    return crc;
+}
+
 // The card's outcome, and so its record, names the file and its application CRC.
 void noteFirmware(CardOutcome* outcome, const wxString& path, const FirmwareHeader& header)
 {
     if (!outcome)
         return;
-    wxString crc = hexBytes(header.applicationCRC(), 3);
-    crc.Replace(" ", "");
     outcome->file = path;
-    outcome->fileCrc = crc;
+    outcome->fileCrc = applicationCrcText(header);
 }
 
 // What an interrupted update did to the card, for the line that ends it: whether the
@@ -266,8 +273,11 @@ struct UpdateRequest
     bool all = false;
     bool requireVerified = false;
     bool identify = false;
+    bool watch = false;
     // --expect: the cards that must succeed, 0 for any number.
     int expected = 0;
+    // --count: the cards after which a watch ends, 0 for no end.
+    size_t count = 0;
     wxString file;
 };
 
@@ -288,13 +298,27 @@ bool parseUpdateArguments(const std::vector<wxString>& arguments, UpdateRequest&
 {
     size_t files = 0;
     bool expectSeen = false;
+    bool countSeen = false;
     for (size_t at = 0; at < arguments.size() && error.empty(); ++at) {
         const wxString& argument = arguments[at];
         wxString value;
         if (takeSwitch(argument, "--all", request.all, error)
             || takeSwitch(argument, "--require-verified", request.requireVerified, error)
-            || takeSwitch(argument, "--identify", request.identify, error))
+            || takeSwitch(argument, "--identify", request.identify, error)
+            || takeSwitch(argument, "--watch", request.watch, error))
             continue;
+        if (argument == "--count" || argument.StartsWith("--count=", &value)) {
+            if (argument == "--count" && ++at < arguments.size())
+                value = arguments[at];
+            unsigned long number = 0;
+            if (countSeen)
+                error = _("update: --count is given more than once.");
+            else if (!value.ToULong(&number) || number < 1)
+                error = _("update: --count takes the number of cards, 1 or more.");
+            countSeen = true;
+            request.count = number;
+            continue;
+        }
         if (argument == "--expect" || argument.StartsWith("--expect=", &value)) {
             if (argument == "--expect" && ++at < arguments.size())
                 value = arguments[at];
@@ -313,6 +337,10 @@ bool parseUpdateArguments(const std::vector<wxString>& arguments, UpdateRequest&
     }
     if (error.empty() && request.expected > 0 && !request.all)
         error = _("update: --expect counts the cards of update --all.");
+    if (error.empty() && request.count > 0 && !request.watch)
+        error = _("update: --count counts the cards of update --watch.");
+    if (error.empty() && request.watch && request.all)
+        error = _("update: --watch and --all are two ways of finding the cards: give one.");
     if (error.empty() && files != 1)
         error = _("update: give one firmware file.");
     return error.empty();
@@ -413,6 +441,12 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
         return exitFile;
     }
 
+    if (request.watch) {
+        const PortNames names = context.installation.portNames();
+        return runUpdateWatch(context, {path, applicationCrcText(*header), &*header, request.requireVerified,
+                                        request.count,
+                                        [names](UpdateOutcome outcome) { return exitCodeOf(outcome, {}, false, names); }});
+    }
     // One port given: when it cannot be opened, why, instead of a scan that finds nothing.
     if (chosen.given()) {
         const PortStatus status = probeDevice(context.installation.portNames().devicePath(ports.first), DeviceUsers());

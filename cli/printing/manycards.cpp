@@ -54,7 +54,8 @@ void printSummary(const std::vector<Card>& cards, const CardsRun& how)
             row.result = _("OK, not verified") + (problem.empty() ? wxString() : ": " + problem);
         else
             row.result = _("OK");
-        if (!outcome.serial.empty())
+        // An update's row names the card it updated (read's lines have said it already).
+        if (!outcome.file.empty() && !outcome.serial.empty())
             row.result << "; " << wxString::Format(_("%s, serial number %s"), outcome.model, outcome.serial);
         if (outcome.recorded == false)
             row.result << "; " << _("its record could not be written");
