@@ -21,7 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How often a waiting port looks at the stop, which a signal handler sets without a word.
+// How often the watch looks at the stop.
 constexpr auto kStopLook = std::chrono::milliseconds(100);
 // Silent probes in a row after which a card counts as taken out.
 constexpr int kSilentProbesForEmpty = 2;
@@ -38,8 +38,26 @@ public:
     WatchSummary run()
     {
         std::vector<std::thread> threads;
+        m_watching = m_setup.ports.size();
         for (size_t at = 0; at < m_setup.ports.size(); ++at)
-            threads.emplace_back([this, at] { watchPort(at); });
+            threads.emplace_back([this, at] {
+                watchPort(at);
+                {
+                    std::lock_guard<std::mutex> lock(m_lock);
+                    --m_watching;
+                }
+                m_changed.notify_all();
+            });
+        // The stop is set without a word (by a signal handler, say): one look for all the
+        // ports, which wake only when it comes or their next look is due.
+        {
+            std::unique_lock<std::mutex> lock(m_lock);
+            while (m_watching > 0) {
+                m_changed.wait_for(lock, kStopLook);
+                if (stopped())
+                    m_changed.notify_all();
+            }
+        }
         for (std::thread& thread : threads)
             thread.join();
         return m_summary;
@@ -79,6 +97,7 @@ private:
     StationObserver& m_observer;
     std::mutex m_lock;
     std::condition_variable m_changed;
+    size_t m_watching = 0;
     size_t m_claimed = 0;
     size_t m_ended = 0;
     WatchSummary m_summary;
@@ -122,13 +141,7 @@ bool Watch::pause()
 {
     const auto until = Clock::now() + std::chrono::milliseconds(m_setup.probeIntervalMs);
     std::unique_lock<std::mutex> lock(m_lock);
-    while (!finishedLocked()) {
-        const auto now = Clock::now();
-        if (now >= until)
-            return true;
-        m_changed.wait_for(lock, std::min<Clock::duration>(until - now, kStopLook));
-    }
-    return false;
+    return !m_changed.wait_until(lock, until, [this] { return finishedLocked(); });
 }
 
 void Watch::watchPort(size_t at)

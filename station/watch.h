@@ -20,9 +20,8 @@
 // a half of its arrival.
 //
 // A stop (the setup's CancelFlag) ends the watch: a card being updated is told that the
-// update failed, as any stopped update is ('q' '1'), and ends interrupted; the ports' threads
-// see the stop within a tenth of a second, or once the probe in progress has had its
-// answer. With a count, the watch starts no more than that many cards and ends once the last
+// update failed, as any stopped update is ('q' '1'), and ends interrupted; the ports see the
+// stop within a tenth of a second, or once the probe in progress has had its answer. With a count, the watch starts no more than that many cards and ends once the last
 // of them has ended.
 //
 // The events go to the observer as stationobserver.h says; watchPorts blocks until the

@@ -5,6 +5,7 @@
 #include "cli/help.h"
 #include "cli/interrupt.h"
 #include "cli/printing/console.h"
+#include "cli/printing/manycards.h"
 #include "cli/printing/output.h"
 #include "cli/printing/watchscreen.h"
 #include "serial/platformport.h"
@@ -75,10 +76,8 @@ int runUpdateWatch(const CliContext& context, const WatchRequest& request)
     WatchSetup setup;
     wxString problem;
     setup.ports.clear();
-    if (!watchedPorts(context, setup.ports, problem)) {
-        reportError(problem + " " + helpHint());
-        return exitUsage;
-    }
+    if (!watchedPorts(context, setup.ports, problem))
+        return refuseRun(context.options.json, exitUsage, problem + " " + helpHint());
     setup.names = context.installation.portNames();
     setup.makePort = tracedWatchPorts(context, setup.ports);
     setup.firmware = request.firmware;
