@@ -61,6 +61,15 @@ bool benchManyUpdates(ManyCardsFigures& figures, std::string& why);
 // Writing all eight workshop fields at their longest.
 bool benchManyWrites(ManyCardsFigures& figures, std::string& why);
 
+// update --watch on COM1-COM16 with no card in them: the program's CPU time per wall time,
+// in percent of one core, once it is watching.
+bool benchIdleWatch(double& cpuPercent, std::string& why);
+// The longest of a few waits from a card's arrival on a watched port to its update's start.
+bool benchWatchArrival(double& worstSeconds, std::string& why);
+// Sixteen paced cards arriving at once on watched ports, until the last has ended, against
+// one card.
+bool benchWatchManyArrivals(ManyCardsFigures& figures, std::string& why);
+
 // From the start of a firmware update to the bootloader found on COM16, with COM1-COM15
 // paced simulated cards that stay silent.
 bool benchScan(double& seconds, std::string& why);

@@ -111,6 +111,24 @@ int main()
         table.failed("write all workshop fields to 8 cards", why);
     }
 
+    double idle = 0;
+    if (benchIdleWatch(idle, why))
+        table.ratio("update --watch, 16 ports without a card: CPU % of one core", idle, 0.5, "once watching");
+    else
+        table.failed("update --watch, 16 ports without a card", why);
+    double arrival = 0;
+    if (benchWatchArrival(arrival, why))
+        table.ratio("watch: a card's arrival to its update's start, seconds (worst of 5)", arrival, 1.5,
+                    "ports looked at once a second");
+    else
+        table.failed("watch: a card's arrival to its update's start", why);
+    ManyCardsFigures arrivals;
+    if (benchWatchManyArrivals(arrivals, why))
+        table.ratio("watch: 16 cards of 32 KiB arriving at once / one card", arrivals.allSeconds / arrivals.oneSeconds,
+                    1.15, seconds("took", arrivals.allSeconds) + ", " + seconds("one card", arrivals.oneSeconds));
+    else
+        table.failed("watch: 16 cards arriving at once", why);
+
     double scan = 0;
     if (benchScan(scan, why))
         table.ratio("scan COM1-COM15 silent, bootloader on COM16, seconds", scan, 1.3, "one identification time-out");
