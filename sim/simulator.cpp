@@ -168,8 +168,10 @@ bool Simulator::Impl::start(std::string& error)
     // A restart after a hang-up continues the trace of the same run.
     if (!options.tracePath.empty() && !trace.open(options.tracePath, hungUp, error))
         return false;
-    // An empty USB socket has no device until a card comes.
-    const bool device = !usbSocket() || present;
+    // An empty USB socket has no device until a card comes. The first card, when it is in
+    // at start, brings its device here, so that a link in the way is refused at once.
+    const bool firstCard = options.socket && !present && arrivals == 0 && !options.arriveEvery;
+    const bool device = !usbSocket() || present || firstCard;
     if (device && !openDevice(error)) {
         trace.close();
         return false;
@@ -202,12 +204,10 @@ bool Simulator::Impl::start(std::string& error)
     answering = true;
     if (device && options.opened)
         options.opened(pty.path());
-    if (options.socket && !present && arrivals == 0) {
-        if (options.arriveEvery)
-            arriveAt = Clock::now() + *options.arriveEvery;
-        else
-            arrive(Clock::now());
-    }
+    if (firstCard)
+        arrive(Clock::now());
+    else if (options.socket && !present && arrivals == 0)
+        arriveAt = Clock::now() + *options.arriveEvery;
     thread = std::thread([this] { run(); });
     return true;
 }
@@ -609,7 +609,7 @@ void Simulator::Impl::arrive(Clock::time_point now)
 {
     arriveAt = Clock::time_point::max();
     const std::string next = arrivals == 0 ? options.serial : numberedSerial(options.serial, arrivals * options.serialStep);
-    if (usbSocket()) {
+    if (usbSocket() && !pty.isOpen()) {
         std::string error;
         if (!openDevice(error)) {
             trace.line("card " + next + " cannot come in: " + error);
