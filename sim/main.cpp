@@ -60,7 +60,8 @@ void obey(const std::string& text, Cards& cards, const std::vector<varnosim::Opt
         if (!which.empty() && which != number && which != options[k].linkPath)
             continue;
         found = true;
-        const std::string name = "socket " + number + (options[k].linkPath.empty() ? "" : " (" + options[k].linkPath + ")");
+        const std::string& link = options[k].linkPath;
+        const std::string name = "socket " + number + (link.empty() ? "" : " (" + link + ")");
         if (!options[k].socket)
             say(name + ": its card does not come and go (no --socket)");
         else if (verb == "in" ? !cards[k]->putIn() : !cards[k]->takeOut())

@@ -608,7 +608,8 @@ void Simulator::Impl::followSchedule(Clock::time_point now)
 void Simulator::Impl::arrive(Clock::time_point now)
 {
     arriveAt = Clock::time_point::max();
-    const std::string next = arrivals == 0 ? options.serial : numberedSerial(options.serial, arrivals * options.serialStep);
+    const std::string next =
+        arrivals == 0 ? options.serial : numberedSerial(options.serial, arrivals * options.serialStep);
     if (usbSocket() && !pty.isOpen()) {
         std::string error;
         if (!openDevice(error)) {

@@ -63,17 +63,18 @@ struct Options
     // Set, cards come and go: every card is a new board from the factory (fields as given
     // above, everything else erased) that arrives in its bootloader, which answers only at
     // 38400 bit/s; after 'q' '0' it runs its application, which answers only at 2400 bit/s
-    // (after kApplicationStart when paced). The state file then holds the card in the socket,
-    // or the last one taken out, and is never read. Unset, one card is always in and the
-    // line speed alone decides who answers.
+    // (when paced, only from timing::kApplicationStart, 300 ms, after the ack) until it is
+    // taken out. The state file then holds the card in the socket, or the last one taken
+    // out, and is never read. Unset, one card is always in and the line speed alone decides
+    // who answers.
     std::optional<Socket> socket;
     // A new card this long after the last one left (the first this long after start); unset,
     // a card is in at start and the next one only comes with putIn().
     std::optional<std::chrono::milliseconds> arriveEvery;
     // A card is taken out this long after it arrived; unset, only by takeOut().
     std::optional<std::chrono::milliseconds> stay;
-    // The k-th card's serial number is numberedSerial(serial, (k - 1) * serialStep), the
-    // first one's the serial as given.
+    // The k-th card's serial number is numberedSerial(serial, (k - 1) * serialStep)
+    // (sim/serialnumber.h), the first one's the serial as given.
     std::size_t serialStep = 1;
     // Faults on top of `faults` for the chosen cards only; each card counts its faults afresh.
     std::vector<ArrivalFault> arrivalFaults;
@@ -94,7 +95,8 @@ public:
 
     // Opens a new pseudo-terminal (again after a stop or a hang-up, as when an adapter is
     // plugged back in), places the link and starts answering. The first start reads the
-    // state file, or creates it.
+    // state file, or creates it (not with a socket), and brings the first card unless
+    // Options::arriveEvery makes it wait.
     bool start(std::string* error = nullptr);
     // Stops answering, saves the state, removes the link and closes the device.
     void stop();

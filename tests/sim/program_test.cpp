@@ -118,9 +118,9 @@ TEST(SimProgram, HelpDocumentsTheConventions)
     const std::string help = run(std::string(VARNOCFG_SIM_PROGRAM) + " --help");
     for (const char* expected : {"--link", "--state", "--trace", "--paced", "--fault", "2400 bit/s", "38400 bit/s",
                                  "VRNBOOT", "VRNAPP", "\"VARNO HT-40\"", "1E9705", "CRC-24/OpenPGP", "trailing FF",
-                                 "256-byte pages", "120 KiB", "hangup", "stop-at", "id-extra", "no-etx", "--socket usb|fixed",
-                                 "--arrive-every S", "--stay S", "--fault-on-arrival N:SPEC", "out [SOCKET]",
-                                 "in [SOCKET]"})
+                                 "256-byte pages", "120 KiB", "hangup", "stop-at", "id-extra", "no-etx",
+                                 "--socket usb|fixed", "--arrive-every S", "--stay S", "--fault-on-arrival N:SPEC",
+                                 "out [SOCKET]", "in [SOCKET]"})
         EXPECT_NE(help.find(expected), std::string::npos) << expected;
 }
 
