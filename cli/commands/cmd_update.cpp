@@ -25,6 +25,7 @@
 #include "serial/portexplanation.h"
 #include "serial/portnames.h"
 #include "serial/portstatus.h"
+#include "station/updateexitcode.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -65,25 +66,11 @@ bool portNumberOfDevice(const wxString& path, const PortNames& names, uint8_t& n
 
 int exitCodeOf(UpdateOutcome outcome, const PortRange& ports, bool onePort, const PortNames& names)
 {
-    switch (outcome) {
-    case UpdateOutcome::Updated:
-        return exitSuccess;
-    case UpdateOutcome::NoBootloader:
-        if (onePort && !PlatformPort(nullptr, names).portExists(ports.first)) {
-            reportError(wxString::Format(_("COM%d cannot be opened; \"varnocfg-cli ports\" tells why."),
-                                         int(ports.first)));
-            return exitPort;
-        }
-        return exitCommunication;
-    case UpdateOutcome::ProgrammingFailed:
-    case UpdateOutcome::Interrupted:
-        return exitCommunication;
-    case UpdateOutcome::IncompatibleDevice:
-    case UpdateOutcome::CrcCheckFailed:
-    case UpdateOutcome::NotVerified:
-        break;
+    if (outcome == UpdateOutcome::NoBootloader && onePort && !PlatformPort(nullptr, names).portExists(ports.first)) {
+        reportError(wxString::Format(_("COM%d cannot be opened; \"varnocfg-cli ports\" tells why."), int(ports.first)));
+        return exitPort;
     }
-    return exitVerification;
+    return updateExitCode(outcome);
 }
 
 // Ports with the --trace log attached. A scan asks many ports at once: then each port's
