@@ -18,7 +18,6 @@
 #include "cli/tracefile.h"
 #include "cli/commands/unansweredports.h"
 #include "firmware/firmwareloader.h"
-#include "firmware/hexbytes.h"
 #include "firmware/updatesequence.h"
 #include "serial/devicefiles.h"
 #include "serial/platformport.h"
@@ -26,6 +25,7 @@
 #include "serial/portnames.h"
 #include "serial/portstatus.h"
 #include "station/updateexitcode.h"
+#include "station/updateoutcome.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -116,12 +116,8 @@ void printJson(const FirmwarePrinter& printer, UpdateOutcome outcome)
 // The card's outcome, and so its record, names the file and its application CRC.
 void noteFirmware(CardOutcome* outcome, const wxString& path, const FirmwareHeader& header)
 {
-    if (!outcome)
-        return;
-    wxString crc = hexBytes(header.applicationCRC(), 3);
-    crc.Replace(" ", "");
-    outcome->file = path;
-    outcome->fileCrc = crc;
+    if (outcome)
+        takeFirmwareFile(*outcome, path, header);
 }
 
 // What an interrupted update did to the card, for the line that ends it: whether the
@@ -155,12 +151,8 @@ int finishCard(const FirmwarePrinter& printer, UpdateOutcome outcome, int exitCo
                CardOutcome* card)
 {
     const UpdateFacts facts = printer.facts().value_or(UpdateFacts());
-    const bool verified = outcome == UpdateOutcome::Updated && facts.verified;
     if (card) {
-        card->verified = verified;
-        card->eraseConfirmed = facts.eraseConfirmed;
-        card->bootVersion = facts.bootVersion;
-        card->signature = facts.signature;
+        takeUpdateFacts(*card, outcome, facts);
         const wxString found = printer.bootloaderPort();
         long number = 0;
         // A scan found the port: until then the card had none to be named by.
@@ -169,18 +161,9 @@ int finishCard(const FirmwarePrinter& printer, UpdateOutcome outcome, int exitCo
             card->device = names.devicePath(static_cast<uint8_t>(number));
         }
     }
-    if (outcome == UpdateOutcome::Updated) {
-        if (card && !verified)
-            card->problem = oneLine(facts.unverifiedReason);
-        return exitCode;
-    }
     // An interrupted run has said what was done already, in words that stay its problem.
-    if (outcome == UpdateOutcome::Interrupted)
-        return exitCode;
-    const wxString problem = outcome == UpdateOutcome::NoBootloader ? _("No supported boot found!") : facts.problem;
-    reportError(problem);
-    if (card)
-        card->problem = oneLine(problem);
+    if (outcome != UpdateOutcome::Updated && outcome != UpdateOutcome::Interrupted)
+        reportError(outcome == UpdateOutcome::NoBootloader ? _("No supported boot found!") : facts.problem);
     return exitCode;
 }
 
