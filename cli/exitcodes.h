@@ -1,26 +1,10 @@
 #pragma once
-// The exit codes of varnocfg-cli, one per kind of failure, so that a production line can
-// tell a missing adapter from a silent card or a bad firmware file. --help prints this table.
+// What the exit codes of varnocfg-cli (station/exitcode.h) mean, as --help prints them.
 
 #include "cli/systemtexts.h"
+#include "station/exitcode.h"
 
 #include <wx/intl.h>
-
-enum ExitCode : int
-{
-    exitSuccess = 0,
-    exitStartFailure = 1,
-    exitUsage = 2,
-    exitPort = 3,
-    exitCommunication = 4,
-    exitFile = 5,
-    exitVerification = 6,
-    // 128 + the signal's number, as shells report a program the signal ended.
-    exitHungUp = 129,
-    exitInterrupted = 130,
-    exitOutputClosed = 141,
-    exitTerminated = 143,
-};
 
 struct ExitCodeMeaning
 {

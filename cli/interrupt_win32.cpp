@@ -1,6 +1,6 @@
 #include "cli/interrupt.h"
 
-#include "cli/printing/output.h"
+#include "cli/printing/console.h"
 
 #include <windows.h>
 
@@ -36,7 +36,7 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     }
     if (count == 1) {
         noteInterrupt(causeOf(event));
-        reportError(stoppingNotice());
+        writeText(stderr, "varnocfg-cli: " + stoppingNotice() + "\n");
         return TRUE;
     }
     if (count == 2) {

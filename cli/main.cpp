@@ -8,7 +8,7 @@
 #include "cli/printing/manycards.h"
 #include "cli/options.h"
 #include "cli/printing/output.h"
-#include "cli/portlist.h"
+#include "station/portlist.h"
 #include "cli/runrecord.h"
 #include "station/records/stationrecord.h"
 #include "cli/tracefile.h"

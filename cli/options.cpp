@@ -1,18 +1,8 @@
 #include "cli/options.h"
 
-#include "cli/portlist.h"
+#include "station/portlist.h"
 
 #include <wx/intl.h>
-
-wxString PortChoice::device(const PortNames& names) const
-{
-    return number != 0 ? names.devicePath(number) : path;
-}
-
-wxString PortChoice::name() const
-{
-    return number != 0 ? wxString::Format("COM%d", number) : path;
-}
 
 namespace {
 

@@ -2,24 +2,13 @@
 // The global options, accepted before or after the command's name; everything else after
 // the command belongs to the command.
 
-#include "serial/portnames.h"
+#include "station/portchoice.h"
 
 #include <wx/string.h>
 
 #include <cstdint>
 #include <vector>
 
-// One port of --port: a COM number (also written COMn) or a device path.
-struct PortChoice
-{
-    uint8_t number = 0;
-    wxString path;
-
-    bool given() const { return number != 0 || !path.empty(); }
-    wxString device(const PortNames& names) const;
-    // "COM5", or the path when one was given.
-    wxString name() const;
-};
 
 struct GlobalOptions
 {

@@ -3,6 +3,7 @@
 #include "assets/resources.h"
 #include "gui/animations.h"
 #include "gui/inputdrop.h"
+#include "station/records/cardrecord.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -72,9 +73,11 @@ void frmMain::OnExitMenu(wxCommandEvent&)
 
 void frmMain::setBusy(bool busy)
 {
-    if (busy)
+    if (busy) {
         m_inputDrop = std::make_unique<InputDrop>(this);
-    else
+        m_jobStart = std::chrono::steady_clock::now();
+        m_jobStarted = recordTimeNow();
+    } else
         m_inputDrop.reset();
     m_busy = busy;
     m_menubar->EnableTop(0, !busy);

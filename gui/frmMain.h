@@ -11,12 +11,14 @@
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
 
+struct CardOutcome;
 class InputDrop;
 class LanguageManager;
 class mainApp;
@@ -65,6 +67,12 @@ protected:
     // The workshop field at card position 0 (name) to 7 (internet line 2).
     wxTextCtrl* workshopField(size_t index);
 
+    // The record of a job on the card (read, write, update), when the settings name a
+    // record file; one that cannot be written is said in the status bar and a message.
+    void recordJob(const wxString& command, CardOutcome outcome);
+    // The card's port and device, for its outcome.
+    CardOutcome cardOutcome(int exitCode, const wxString& problem) const;
+
     // When the port's device hung up (its adapter was pulled out), opens the port afresh,
     // as openCommPort reports it. False when it could not be opened again.
     bool reopenLostPort();
@@ -88,6 +96,9 @@ protected:
     const PortNames m_portNames;
     uint8_t m_portNumber;
     bool m_busy;
+    // When the job that set m_busy began, for its record.
+    std::chrono::steady_clock::time_point m_jobStart;
+    wxString m_jobStarted;
     // The port dialog emptied the name and the five address lines; set until a read fills
     // all six again or the template is restored. Meanwhile there is nothing of the card's
     // to keep as a template.

@@ -9,6 +9,7 @@
 #include "gui/keepfocus.h"
 #include "gui/repaint.h"
 #include "serial/platformport.h"
+#include "station/updateoutcome.h"
 
 #include <wx/intl.h>
 #include <wx/textwrapper.h>
@@ -67,7 +68,12 @@ public:
             m_log->SetString(m_log->GetCount() - 1, line);
     }
     void status(const wxString& text) override { m_statusBar->SetStatusText(text, 0); }
-    void portStatus(const wxString& text) override { m_statusBar->SetStatusText(text, 1); }
+    void portStatus(const wxString& text) override
+    {
+        m_statusBar->SetStatusText(text, 1);
+        if (!text.empty())
+            m_bootloaderPort = text;
+    }
     ProgressGauge& gauge() override { return *this; }
     void dispatch() override { keepWindowPainted(m_window); }
     // A failed update ends with the details the command line gives on its last line: the
@@ -75,12 +81,17 @@ public:
     // and that the card is erased once the erase has gone out.
     void updateEnded(const UpdateFacts& facts) override
     {
+        m_facts = facts;
         if (facts.problem.empty())
             return;
         const LogLines wrapped(m_log, facts.problem);
         for (const wxString& line : wrapped.lines())
             log(line);
     }
+
+    // Where the bootloader answered ("COM3"), empty when none did; what the update learnt.
+    const wxString& bootloaderPort() const { return m_bootloaderPort; }
+    const UpdateFacts& facts() const { return m_facts; }
 
     int value() const override { return m_gauge->GetValue(); }
     void setValue(int value) override { m_gauge->SetValue(value); }
@@ -91,6 +102,8 @@ private:
     wxListBox* m_log;
     wxStatusBar* m_statusBar;
     wxGauge* m_gauge;
+    wxString m_bootloaderPort;
+    UpdateFacts m_facts;
 };
 
 } // namespace
@@ -152,7 +165,20 @@ void frmMain::OnUpdateFirmware(wxCommandEvent&)
     FirmwarePage page(this, m_listLog, m_statusBar, m_gauge);
     // The scan asks every port at once, each through its own port object; m_port stays
     // closed on this page.
-    updateFirmware([this](uint8_t) { return std::make_unique<PlatformPort>(nullptr, m_portNames); }, *m_firmwareHeader, page);
+    const UpdateOutcome outcome = updateFirmware(
+        [this](uint8_t) { return std::make_unique<PlatformPort>(nullptr, m_portNames); }, *m_firmwareHeader, page);
+    CardOutcome card;
+    long number = 0;
+    if (page.bootloaderPort().Mid(3).ToLong(&number)) {
+        card.port = page.bootloaderPort();
+        card.device = m_portNames.devicePath(static_cast<uint8_t>(number));
+    }
+    takeFirmwareFile(card, m_firmwarePath, *m_firmwareHeader);
+    takeUpdateFacts(card, outcome, page.facts());
+    card.result = card.exitCode != 0          ? CardResult::failed
+                  : card.verified == false ? CardResult::okUnverified
+                                           : CardResult::ok;
+    recordJob("update", card);
 
     setBusy(false);
     m_filePicker->Enable(true);

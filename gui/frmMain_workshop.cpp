@@ -9,6 +9,8 @@
 #include "gui/keepfocus.h"
 #include "gui/repaint.h"
 #include "settings/settingsfile.h"
+#include "station/cardoutcome.h"
+#include "station/exitcode.h"
 
 #include <wx/fileconf.h>
 #include <wx/intl.h>
@@ -88,6 +90,7 @@ bool frmMain::readWorkshopData()
     if (!m_port || !m_port->isOpen()) {
         m_statusBar->SetStatusText(portNotAvailableStatus(), 0);
         wxMessageBox(portNotAvailableMessage(), communicationErrorCaption(), wxOK | wxCENTRE | wxICON_ERROR);
+        recordJob("read", cardOutcome(exitPort, portNotAvailableMessage()));
         return false;
     }
     setBusy(true);
@@ -107,10 +110,15 @@ bool frmMain::readWorkshopData()
         // Notification stays off: whatever the card still sends is left to the next read.
         m_statusBar->SetStatusText(readFailedStatus(), 0);
         wxMessageBox(readFailedMessage(), communicationErrorCaption(), wxOK | wxCENTRE | wxICON_ERROR);
+        recordJob("read", cardOutcome(exitCommunication, readFailedMessage()));
         setBusy(false);
         return false;
     }
     m_statusBar->SetStatusText(readSucceededStatus(), 0);
+    CardOutcome card = cardOutcome(exitSuccess, wxString());
+    card.model = m_txtModel->GetLabel();
+    card.serial = m_txtSerial->GetLabel();
+    recordJob("read", card);
     m_port->notifyOnReceive = 1;
     setBusy(false);
     return true;
@@ -230,6 +238,7 @@ void frmMain::OnWriteToBoard(wxCommandEvent&)
         written = writeWorkshopFields(*m_port, values, failedAt);
     }
     if (written) {
+        recordJob("write", cardOutcome(exitSuccess, wxString()));
         setBusy(false);
         wxMessageBox(writeSucceededMessage() + (leftOut ? partialWriteNote(values) : wxString()),
                      writeSucceededCaption(), wxOK | wxCENTRE | wxICON_INFORMATION);
@@ -237,6 +246,7 @@ void frmMain::OnWriteToBoard(wxCommandEvent&)
     }
     wxMessageBox(writeFailedMessage() + stoppedWriteNote(values, failedAt), communicationErrorCaption(),
                  wxOK | wxCENTRE | wxICON_ERROR);
+    recordJob("write", cardOutcome(exitCommunication, writeFailedMessage() + stoppedWriteNote(values, failedAt)));
     m_btnWrite->Enable(true);
     setBusy(false);
 }

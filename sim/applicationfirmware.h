@@ -13,6 +13,8 @@ class ApplicationFirmware : public Responder
 public:
     ApplicationFirmware(std::string model, std::string serial);
 
+    // A new card in the socket has a serial number of its own.
+    void setSerial(std::string serial) { m_serial = std::move(serial); }
     void reset() override;
     std::optional<Request> feed(std::uint8_t byte) override;
     // Applies the request to the card and gives the reply: a frame with the value for a

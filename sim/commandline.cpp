@@ -1,7 +1,9 @@
 #include "sim/commandline.h"
 
 #include "sim/protocol.h"
+#include "sim/serialnumber.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,24 +32,23 @@ bool parseMilliseconds(const std::string& text, int& out)
     return true;
 }
 
+// Decimal seconds with at most three decimals, as milliseconds.
+bool parseSeconds(const std::string& text, std::chrono::milliseconds& out)
+{
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string part = point == std::string::npos ? "" : text.substr(point + 1);
+    if (whole.empty() || whole.size() > 6 || whole.find_first_not_of("0123456789") != std::string::npos
+        || (point != std::string::npos && (part.empty() || part.size() > 3))
+        || part.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    out = std::chrono::milliseconds(std::atol(whole.c_str()) * 1000 + std::atol((part + "00").substr(0, 3).c_str()));
+    return true;
+}
+
 bool validValue(const std::string& text)
 {
     return text.find('\x02') == std::string::npos && text.find('\x03') == std::string::npos;
-}
-
-// Cards share the serial number given before the first --link only as a starting point:
-// the k-th card counts on from it (SIM-000001, SIM-000002, ...), so every card of a run
-// has its own.
-std::string numberedSerial(const std::string& serial, std::size_t k)
-{
-    const std::size_t digits = serial.find_last_not_of("0123456789") + 1;
-    if (digits == serial.size() || serial.size() - digits > 9)
-        return serial + "-" + std::to_string(k + 1);
-    const std::string width = std::to_string(serial.size() - digits);
-    char number[16];
-    std::snprintf(number, sizeof number, ("%0" + width + "lu").c_str(),
-                  std::strtoul(serial.c_str() + digits, nullptr, 10) + k);
-    return serial.substr(0, digits) + number;
 }
 
 // Two cards on one link, state file or trace file would overwrite each other.
@@ -138,6 +139,25 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
             if (!parseFault(value, fault, error))
                 return false;
             o.faults.push_back(std::move(fault));
+        } else if (option == "--socket") {
+            if (value != "usb" && value != "fixed") {
+                error = "--socket " + value + ": expected usb or fixed";
+                return false;
+            }
+            o.socket = value == "usb" ? Socket::Usb : Socket::Fixed;
+        } else if (option == "--arrive-every" || option == "--stay") {
+            std::chrono::milliseconds time{};
+            if (!parseSeconds(value, time) || (option == "--stay" && time.count() == 0)) {
+                error = option + " " + value + ": expected seconds, e.g. 2.5"
+                        + (option == "--stay" ? std::string(", more than 0") : std::string());
+                return false;
+            }
+            (option == "--stay" ? o.stay : o.arriveEvery) = time;
+        } else if (option == "--fault-on-arrival") {
+            ArrivalFault fault;
+            if (!parseArrivalFault(value, fault, error))
+                return false;
+            o.arrivalFaults.push_back(std::move(fault));
         } else if (option == "--replug") {
             if (!parseMilliseconds(value, line.replugMs)) {
                 error = "--replug " + value + ": expected milliseconds";
@@ -150,10 +170,24 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     }
     if (line.cards.empty())
         line.cards.push_back(line.options);
+    for (Options& card : line.cards) {
+        if (!card.socket && (card.arriveEvery || card.stay))
+            card.socket = Socket::Usb;
+        if (!card.socket && !card.arrivalFaults.empty()) {
+            error = "--fault-on-arrival needs cards that come and go: give --socket, --arrive-every or --stay";
+            return false;
+        }
+    }
+    // Cards share the serial number given before the first --link only as a starting point:
+    // the k-th card counts on from it (SIM-000001, SIM-000002, ...), and the cards that
+    // later arrive in its socket count on by the number of cards, so that no two of a run
+    // share one.
     if (line.cards.size() > 1) {
         for (std::size_t k = 0; k < line.cards.size(); ++k) {
-            if (!ownSerial[k])
+            if (!ownSerial[k]) {
                 line.cards[k].serial = numberedSerial(line.options.serial, k);
+                line.cards[k].serialStep = line.cards.size();
+            }
         }
     }
     return !sharesAFile(line.cards, error);
@@ -203,14 +237,48 @@ std::string helpText()
           "  --fault SPEC         commit a fault, see Faults (repeatable)\n"
           "  --replug MS          after a hang-up come back on a new device after MS ms (the\n"
           "                       link follows); without it the program ends after a hang-up\n"
-          "  --help               this text\n"
+          "  --socket usb|fixed   cards come and go (see Cards that come and go): usb, an\n"
+          "                       adapter on the card, whose device and link vanish with it;\n"
+          "                       fixed, an RS-232 socket, whose device and link stay\n"
+          "  --arrive-every S     a new card S seconds (decimals allowed) after the last one\n"
+          "                       was taken out, the first S seconds after start\n"
+          "  --stay S             take a card out S seconds after it arrived\n"
+          "  --fault-on-arrival N:SPEC  the fault SPEC (as --fault) on the N-th card of\n"
+          "                       the socket only, counted from 1; N may be a list (2,5):\n"
+          "                       3:reply=x:4E fails the third card's CRC check\n"
+          "                       (repeatable)\n"          "  --help               this text\n"
           "  --version            the program's version\n"
           "\n"
           "The line: 8 data bits, no parity, 1 stop bit. The speed the program sets on its\n"
-          "port decides who answers:\n"
+          "port decides who answers (for cards that come and go, see below):\n"
           "  2400 bit/s    the application firmware\n"
           "  38400 bit/s   the bootloader\n"
           "  other speeds  nobody; what arrives is ignored\n"
+          "\n"
+          "Cards that come and go, as on a production line (--socket, --arrive-every, --stay):\n"
+          "Every card is a new board from the factory: EEPROM and flash erased, firmware\n"
+          "\"factory\", workshop fields empty or as --field sets them. It arrives in its\n"
+          "bootloader, which answers only at 38400 bit/s. After 'q' '0' (a successful\n"
+          "update) it runs its application, which answers only at 2400 bit/s (with --paced\n"
+          "from 300 ms after the ack), until it is taken out; after 'q' with anything else\n"
+          "it stays in its bootloader. An empty fixed socket answers nothing at any speed;\n"
+          "an empty usb socket has no device, and each card brings a new one (its path is\n"
+          "printed on standard output, the link follows). Without --socket the socket is\n"
+          "usb. Without --arrive-every a card is in at start and the next one comes only\n"
+          "when told; without --stay a card stays until told. Told on standard input, a\n"
+          "line each, SOCKET being the number of the card's --link from 1, or the link;\n"
+          "without it, every socket:\n"
+          "  out [SOCKET]         take the card out\n"
+          "  in [SOCKET]          put a new card in\n"
+          "  Each card in and out is told on standard error: \"card SIM-000002 in on\n"
+          "  /dev/pts/5 as ports/com1\", \"card SIM-000002 taken out of /dev/pts/5 as\n"
+          "  ports/com1\". The first card has the serial number as given, each next one\n"
+          "  counts on (SIM-000002, ...), with several --link by the number of links, so\n"
+          "  that no two share one. The faults of --fault apply to every card and count\n"
+          "  afresh with each. --state holds the card in the socket, or the last one taken\n"
+          "  out; it is never read.\n"
+          "  varnocfg-sim --socket fixed --link ports/com1 --arrive-every 2 --stay 8 \\\n"
+          "               --fault-on-arrival 3:reply=x:4E\n"
           "\n"
           "Application firmware, frames STX (02) payload ETX (03):\n"
           "  STX MDLR ETX          -> STX model ETX\n"

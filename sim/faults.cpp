@@ -186,6 +186,20 @@ bool parseFault(const std::string& spec, Fault& fault, std::string& error)
     return true;
 }
 
+bool parseArrivalFault(const std::string& text, ArrivalFault& out, std::string& error)
+{
+    const std::size_t colon = text.find(':');
+    ArrivalFault made;
+    if (colon == std::string::npos || !parseAttempts(text.substr(0, colon), made.arrivals)) {
+        error = "\"" + text + "\": expected the cards' arrivals, numbers from 1, then a fault: 3:reply=x:4E";
+        return false;
+    }
+    if (!parseFault(text.substr(colon + 1), made.fault, error))
+        return false;
+    out = std::move(made);
+    return true;
+}
+
 const char* faultHelp()
 {
     static const std::string text = [] {

@@ -30,6 +30,15 @@ struct Fault
 };
 
 bool parseFault(const std::string& spec, Fault& fault, std::string& error);
+
+// A fault that only the chosen cards of a socket commit, counted by their arrival from 1:
+// written N[,N...]:SPEC, e.g. "3:reply=x:4E" (the third card fails its CRC check).
+struct ArrivalFault
+{
+    std::vector<int> arrivals;
+    Fault fault;
+};
+bool parseArrivalFault(const std::string& text, ArrivalFault& out, std::string& error);
 // One line per fault kind, for --help.
 const char* faultHelp();
 

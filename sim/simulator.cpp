@@ -3,6 +3,7 @@
 #include "sim/applicationfirmware.h"
 #include "sim/bootloader.h"
 #include "sim/pseudoterminal.h"
+#include "sim/serialnumber.h"
 #include "sim/statefile.h"
 #include "sim/timing.h"
 #include "sim/trace.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -57,14 +59,7 @@ std::string describe(const Request& request)
     return "'" + request.key + "' " + (command ? command->meaning : "unknown command");
 }
 
-std::string whoAnswers(unsigned baud)
-{
-    if (baud == kApplicationBaud)
-        return "the application firmware answers";
-    if (baud == kBootloaderBaud)
-        return "the bootloader answers";
-    return "nobody answers";
-}
+enum class Command { None, In, Out };
 
 } // namespace
 
@@ -76,16 +71,19 @@ public:
           application(this->options.model, this->options.serial),
           bootloader(this->options.signature, this->options.version)
     {
-        faults.set(this->options.faults);
+        present = !options.socket;
+        serial = options.serial;
+        faults.set(options.faults);
     }
 
     bool start(std::string& error);
     void stop();
     void run();
-    // These three expect the lock to be held.
-    std::string devicePath() const { return pty.path(); }
+    // These expect the lock to be held.
+    std::string devicePath() const { return usbSocket() && !present ? std::string() : pty.path(); }
     void setFaults(std::vector<Fault> list);
     void setState(const CardState& state);
+    bool command(Command wanted, std::unique_lock<std::mutex>& lock);
 
     Options options;
     mutable std::mutex mutex;
@@ -93,15 +91,33 @@ public:
     FaultSet faults;
     bool running = false;
     bool hungUp = false;
+    bool present = true;
+    unsigned arrivals = 0;
+    std::string serial;
 
 private:
+    void serve();
     void receive();
+    Responder* responderFor(unsigned speed, Clock::time_point now, std::string& nobody);
+    std::string whoAnswers(unsigned speed, Clock::time_point now);
     void handle(const Request& request, Responder& responder, Clock::time_point arrival, unsigned baud);
     void traceIgnored(Responder& responder);
     void emitDue(Clock::time_point now);
     void hangUp();
     void saveIfChanged();
     Clock::time_point nextDeadline() const;
+    void wakeThread();
+    void notice(const std::string& text) const;
+
+    // Cards that come and go.
+    bool usbSocket() const { return options.socket == Socket::Usb; }
+    std::string place() const;
+    void setFields();   // the fields given in the options, over the card's
+    void armFaults();
+    void followSchedule(Clock::time_point now);
+    bool openDevice(std::string& error);
+    void arrive(Clock::time_point now);
+    void depart(Clock::time_point now);
 
     ApplicationFirmware application;
     Bootloader bootloader;
@@ -122,6 +138,14 @@ private:
     Clock::time_point txLineFree;      // when the line is free for the next sent byte
     Clock::time_point cardFree;        // when the card finishes what it is doing
     Clock::time_point lastRequest;
+
+    bool answering = false;            // the thread serves the line
+    Command commanded = Command::None; // handed to the thread by takeOut() or putIn()
+    std::condition_variable commandDone;
+    bool runsApplication = false;      // after 'q' '0', with a socket
+    Clock::time_point applicationListens;
+    Clock::time_point arriveAt = Clock::time_point::max();
+    Clock::time_point leaveAt = Clock::time_point::max();
 };
 
 bool Simulator::Impl::start(std::string& error)
@@ -129,7 +153,8 @@ bool Simulator::Impl::start(std::string& error)
     if (thread.joinable())
         stop();
     std::lock_guard<std::mutex> lock(mutex);
-    if (!loaded && !options.statePath.empty()) {
+    // Cards that come and go are new boards each: there is no earlier card to read back.
+    if (!loaded && !options.statePath.empty() && !options.socket) {
         if (::access(options.statePath.c_str(), F_OK) == 0) {
             if (!loadState(options.statePath, card, error))
                 return false;
@@ -137,20 +162,17 @@ bool Simulator::Impl::start(std::string& error)
             return false;
         }
     }
-    if (!loaded) {
-        for (std::size_t i = 0; i < kFieldCount; ++i) {
-            if (options.fields[i]) {
-                card.fields[i] = *options.fields[i];
-                changed = true;
-            }
-        }
-    }
+    if (!loaded && !options.socket)
+        setFields();
     loaded = true;
     // A restart after a hang-up continues the trace of the same run.
     if (!options.tracePath.empty() && !trace.open(options.tracePath, hungUp, error))
         return false;
-    if (!pty.open(error) || (!options.linkPath.empty() && !pty.link(options.linkPath, error))) {
-        pty.close();
+    // An empty USB socket has no device until a card comes. The first card, when it is in
+    // at start, brings its device here, so that a link in the way is refused at once.
+    const bool firstCard = options.socket && !present && arrivals == 0 && !options.arriveEvery;
+    const bool device = !usbSocket() || present || firstCard;
+    if (device && !openDevice(error)) {
         trace.close();
         return false;
     }
@@ -163,8 +185,10 @@ bool Simulator::Impl::start(std::string& error)
     const std::time_t now = std::time(nullptr);
     char date[64];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
-    trace.line(std::string("varnocfg-sim on ") + pty.path() + (options.linkPath.empty() ? "" : " (" + options.linkPath + ")")
-               + ", started " + date + (options.paced ? ", real timing" : ", no timing"));
+    const char* socketKind = !options.socket ? "" : usbSocket() ? ", USB socket" : ", fixed socket";
+    trace.line(std::string("varnocfg-sim") + (device ? " on " + pty.path() : std::string())
+               + (options.linkPath.empty() ? "" : " (" + options.linkPath + ")") + socketKind + ", started " + date
+               + (options.paced ? ", real timing" : ", no timing"));
     trace.line("directions are the card's: rx from the program, tx to the program");
 
     application.reset();
@@ -177,6 +201,13 @@ bool Simulator::Impl::start(std::string& error)
     running = true;
     hungUp = false;
     stopping = false;
+    answering = true;
+    if (device && options.opened)
+        options.opened(pty.path());
+    if (firstCard)
+        arrive(Clock::now());
+    else if (options.socket && !present && arrivals == 0)
+        arriveAt = Clock::now() + *options.arriveEvery;
     thread = std::thread([this] { run(); });
     return true;
 }
@@ -185,14 +216,12 @@ void Simulator::Impl::stop()
 {
     if (thread.joinable()) {
         stopping = true;
-        // Non-blocking: should the pipe be full, the thread has a wake-up pending anyway.
-        const char byte = 0;
-        [[maybe_unused]] const ssize_t written = ::write(wake[1], &byte, 1);
+        wakeThread();
         thread.join();
     }
     std::lock_guard<std::mutex> lock(mutex);
     saveIfChanged();
-    if (pty.isOpen())
+    if (!hungUp)
         trace.line("stopped");
     pty.close();
     trace.close();
@@ -206,12 +235,31 @@ void Simulator::Impl::stop()
 
 void Simulator::Impl::run()
 {
+    serve();
+    std::lock_guard<std::mutex> lock(mutex);
+    answering = false;
+    commanded = Command::None;
+    commandDone.notify_all();
+}
+
+void Simulator::Impl::serve()
+{
     while (!stopping) {
         int timeoutMs = -1;
         {
             std::lock_guard<std::mutex> lock(mutex);
+            const Clock::time_point now = Clock::now();
+            if (commanded != Command::None) {
+                if (commanded == Command::In)
+                    arrive(now);
+                else
+                    depart(now);
+                commanded = Command::None;
+                commandDone.notify_all();
+            }
+            followSchedule(now);
             emitDue(Clock::now());
-            if (!pty.isOpen())
+            if (hungUp)
                 return;
             if (changed && Clock::now() - lastRequest >= kSaveAfterQuiet)
                 saveIfChanged();
@@ -222,9 +270,11 @@ void Simulator::Impl::run()
             }
         }
         // While the program has the port closed the master polls as hung up; it is then left
-        // out of the poll and looked at again shortly, instead of spinning on it.
-        const bool watchLine = !lineClosed;
-        if (!watchLine)
+        // out of the poll and looked at again shortly, instead of spinning on it. An empty USB
+        // socket has no master: only the wake-up and the next arrival count.
+        const bool device = pty.isOpen();
+        const bool watchLine = device && !lineClosed;
+        if (device && !watchLine)
             timeoutMs = timeoutMs < 0 ? kClosedRecheckMs : std::min(timeoutMs, kClosedRecheckMs);
         pollfd fds[2] = {{watchLine ? pty.master() : -1, static_cast<short>(POLLIN | (blocked ? POLLOUT : 0)), 0},
                          {wake[0], POLLIN, 0}};
@@ -270,7 +320,7 @@ Clock::time_point Simulator::Impl::nextDeadline() const
     }
     if (changed)
         deadline = std::min(deadline, lastRequest + kSaveAfterQuiet);
-    return deadline;
+    return std::min(deadline, present ? leaveAt : arriveAt);
 }
 
 void Simulator::Impl::receive()
@@ -284,17 +334,16 @@ void Simulator::Impl::receive()
     // one set when they were sent, which is still in force as they are read.
     const unsigned speed = pty.lineSpeed();
     if (speed != baud) {
-        trace.line("line speed " + std::to_string(speed) + " bit/s: " + whoAnswers(speed));
+        trace.line("line speed " + std::to_string(speed) + " bit/s: " + whoAnswers(speed, now));
         application.reset();
         bootloader.reset();
         baud = speed;
         rxLineFree = now;
     }
-    Responder* responder = speed == kApplicationBaud ? static_cast<Responder*>(&application)
-        : speed == kBootloaderBaud                   ? static_cast<Responder*>(&bootloader)
-                                                     : nullptr;
+    std::string nobody;
+    Responder* responder = responderFor(speed, now, nobody);
     if (!responder) {
-        trace.line("rx " + shortHex(Bytes(buffer, buffer + n)) + " | not understood at this speed");
+        trace.line("rx " + shortHex(Bytes(buffer, buffer + n)) + " | " + nobody);
         return;
     }
     const microseconds byteTime = timing::byteTime(speed);
@@ -306,9 +355,51 @@ void Simulator::Impl::receive()
         if (request) {
             traceIgnored(*responder);
             handle(*request, *responder, arrival, speed);
+            // The bootloader has handed the card to the application, which is not yet
+            // listening: what follows on the line is lost.
+            if (responderFor(speed, now, nobody) != responder) {
+                if (i + 1 < n)
+                    trace.line("rx " + shortHex(Bytes(buffer + i + 1, buffer + n)) + " | " + nobody);
+                return;
+            }
         }
     }
     traceIgnored(*responder);
+}
+
+Responder* Simulator::Impl::responderFor(unsigned speed, Clock::time_point now, std::string& nobody)
+{
+    if (!options.socket) {
+        nobody = "not understood at this speed";
+        return speed == kApplicationBaud ? static_cast<Responder*>(&application)
+            : speed == kBootloaderBaud   ? static_cast<Responder*>(&bootloader)
+                                         : nullptr;
+    }
+    if (!present) {
+        nobody = "no card in the socket, ignored";
+        return nullptr;
+    }
+    if (runsApplication && now < applicationListens) {
+        nobody = "the application is starting, ignored";
+        return nullptr;
+    }
+    if (runsApplication) {
+        nobody = "the card runs its application, which listens at 2400 bit/s only";
+        return speed == kApplicationBaud ? &application : nullptr;
+    }
+    nobody = "the card is in its bootloader, which listens at 38400 bit/s only";
+    return speed == kBootloaderBaud ? &bootloader : nullptr;
+}
+
+std::string Simulator::Impl::whoAnswers(unsigned speed, Clock::time_point now)
+{
+    std::string nobody;
+    const Responder* responder = responderFor(speed, now, nobody);
+    if (responder == &application)
+        return "the application firmware answers";
+    if (responder == &bootloader)
+        return "the bootloader answers";
+    return "nobody answers";
 }
 
 void Simulator::Impl::traceIgnored(Responder& responder)
@@ -352,6 +443,20 @@ void Simulator::Impl::handle(const Request& request, Responder& responder, Clock
     }
     trace.line(heard + " -> " + response.meaning + busy);
     cardFree = at;
+    const bool updated = &responder == &bootloader && request.key == "q" && card.finishResult == '0'
+                         && !verdict.takesReply();
+    if (options.socket && updated) {
+        // The bootloader jumps to the new application once its ack has gone out.
+        runsApplication = true;
+        applicationListens = at;
+        if (options.paced)
+            applicationListens += timing::byteTime(speed) * static_cast<int>(response.bytes.size())
+                                  + timing::kApplicationStart;
+        application.reset();
+        trace.line(options.paced ? "the application starts and listens in "
+                                       + std::to_string(timing::kApplicationStart.count() / 1000) + " ms"
+                                 : "the application starts");
+    }
     if (!response.bytes.empty())
         outgoing.push_back({at, std::move(response.bytes), 0, speed, false});
 }
@@ -410,6 +515,17 @@ void Simulator::Impl::emitDue(Clock::time_point now)
 
 void Simulator::Impl::setFaults(std::vector<Fault> list)
 {
+    options.faults = std::move(list);
+    armFaults();
+}
+
+void Simulator::Impl::armFaults()
+{
+    std::vector<Fault> list = options.faults;
+    for (const ArrivalFault& f : options.arrivalFaults) {
+        if (std::find(f.arrivals.begin(), f.arrivals.end(), static_cast<int>(arrivals)) != f.arrivals.end())
+            list.push_back(f.fault);
+    }
     std::string names;
     for (const Fault& f : list)
         names += (names.empty() ? "" : ", ") + f.text;
@@ -432,8 +548,115 @@ void Simulator::Impl::hangUp()
     saveIfChanged();
     running = false;
     hungUp = true;
+    notice("hung up: the port disappeared as an unplugged adapter would");
+}
+
+void Simulator::Impl::notice(const std::string& text) const
+{
     if (options.notice)
-        options.notice("hung up: the port disappeared as an unplugged adapter would");
+        options.notice(text);
+}
+
+void Simulator::Impl::wakeThread()
+{
+    // Non-blocking: should the pipe be full, the thread has a wake-up pending anyway.
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(wake[1], &byte, 1);
+}
+
+bool Simulator::Impl::command(Command wanted, std::unique_lock<std::mutex>& lock)
+{
+    if (!options.socket || !answering || present == (wanted == Command::In))
+        return false;
+    commanded = wanted;
+    wakeThread();
+    commandDone.wait(lock, [this] { return commanded == Command::None; });
+    return present == (wanted == Command::In);
+}
+
+std::string Simulator::Impl::place() const
+{
+    return pty.path() + (options.linkPath.empty() ? "" : " as " + options.linkPath);
+}
+
+void Simulator::Impl::setFields()
+{
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        if (options.fields[i]) {
+            card.fields[i] = *options.fields[i];
+            changed = true;
+        }
+    }
+}
+
+bool Simulator::Impl::openDevice(std::string& error)
+{
+    if (pty.open(error) && (options.linkPath.empty() || pty.link(options.linkPath, error)))
+        return true;
+    pty.close();
+    return false;
+}
+
+void Simulator::Impl::followSchedule(Clock::time_point now)
+{
+    if (present && now >= leaveAt)
+        depart(now);
+    else if (!present && now >= arriveAt)
+        arrive(now);
+}
+
+void Simulator::Impl::arrive(Clock::time_point now)
+{
+    arriveAt = Clock::time_point::max();
+    const std::string next =
+        arrivals == 0 ? options.serial : numberedSerial(options.serial, arrivals * options.serialStep);
+    if (usbSocket() && !pty.isOpen()) {
+        std::string error;
+        if (!openDevice(error)) {
+            trace.line("card " + next + " cannot come in: " + error);
+            notice("card " + next + " cannot come in: " + error);
+            if (options.arriveEvery)
+                arriveAt = now + *options.arriveEvery;
+            return;
+        }
+        programClosed = lineClosed = true;
+        if (options.opened)
+            options.opened(pty.path());
+    }
+    ++arrivals;
+    serial = next;
+    application.setSerial(serial);
+    application.reset();
+    bootloader.reset();
+    card = CardState();
+    changed = true;
+    setFields();
+    runsApplication = false;
+    baud = 0;
+    outgoing.clear();
+    blocked = false;
+    rxLineFree = txLineFree = cardFree = lastRequest = now;
+    leaveAt = options.stay ? now + *options.stay : Clock::time_point::max();
+    present = true;
+    trace.line("card " + serial + " in (arrival " + std::to_string(arrivals) + "): a new board in its bootloader");
+    armFaults();
+    saveIfChanged();
+    notice("card " + serial + " in on " + place());
+}
+
+void Simulator::Impl::depart(Clock::time_point now)
+{
+    const std::string where = place();
+    trace.line("card " + serial + " taken out" + (usbSocket() ? ": the device disappears" : ": the line falls silent"));
+    saveIfChanged();
+    outgoing.clear();
+    blocked = false;
+    if (usbSocket())
+        pty.close();
+    present = false;
+    leaveAt = Clock::time_point::max();
+    arriveAt = options.arriveEvery ? now + *options.arriveEvery : Clock::time_point::max();
+    notice("card " + serial + " taken out of " + where);
 }
 
 void Simulator::Impl::saveIfChanged()
@@ -448,8 +671,7 @@ void Simulator::Impl::saveIfChanged()
     std::string error;
     if (!saveState(options.statePath, card, error)) {
         trace.line("state not saved: " + error);
-        if (options.notice)
-            options.notice("state not saved: " + error);
+        notice("state not saved: " + error);
     }
 }
 
@@ -490,6 +712,36 @@ std::string Simulator::devicePath() const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     return m_impl->devicePath();
+}
+
+bool Simulator::takeOut()
+{
+    std::unique_lock<std::mutex> lock(m_impl->mutex);
+    return m_impl->command(Command::Out, lock);
+}
+
+bool Simulator::putIn()
+{
+    std::unique_lock<std::mutex> lock(m_impl->mutex);
+    return m_impl->command(Command::In, lock);
+}
+
+bool Simulator::present() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->present;
+}
+
+unsigned Simulator::arrivals() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->arrivals;
+}
+
+std::string Simulator::serial() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->serial;
 }
 
 void Simulator::setFaults(std::vector<Fault> faults)

@@ -9,6 +9,9 @@ using std::chrono::microseconds;
 
 // The application firmware polls its UART from its main loop.
 inline constexpr microseconds kApplicationLatency{10000};
+// After a successful update the bootloader jumps to the new application, which sets up its
+// peripherals before it listens: a probe sent sooner is lost.
+inline constexpr microseconds kApplicationStart{300000};
 // Field values go to EEPROM at about 3.4 ms a byte (the length byte included).
 inline constexpr microseconds kFieldStorePerByte{3400};
 // The bootloader sits in a tight receive loop.

@@ -1,6 +1,7 @@
 #include "station/cardsrun.h"
 
 #include "card/cancellation.h"
+#include "serial/devicefiles.h"
 #include "station/records/stationrecord.h"
 
 #include <wx/intl.h>
@@ -27,7 +28,13 @@ using Clock = std::chrono::steady_clock;
 
 void startCard(CardReport& report, StationObserver& observer)
 {
-    report.outcome().started = recordTimeNow();
+    CardOutcome& outcome = report.outcome();
+    outcome.started = recordTimeNow();
+    if (outcome.stableName.empty() && !outcome.device.empty()) {
+        const std::vector<wxString> names = stableNames(outcome.device);
+        if (!names.empty())
+            outcome.stableName = names.front();
+    }
     CardEvent event;
     event.kind = CardEvent::Kind::started;
     event.card = report.card();

@@ -42,5 +42,6 @@ std::vector<CardOutcome> runCards(const std::vector<CardPort>& ports, const Card
 // code and the stop, the problem it always has when it failed, its times, its record, then
 // its `ended` event.
 void endCard(CardReport& report, int exitCode, bool stopped, const CardsRunSetup& setup, StationObserver& observer);
-// Marks the card's start in its outcome and tells the observer.
+// Marks the card's start in its outcome, with its port's stable name (the USB socket its
+// adapter is plugged into) where the system has one, and tells the observer.
 void startCard(CardReport& report, StationObserver& observer);

@@ -5,6 +5,7 @@
 #include "card/workshopdata.h"
 #include "serial/serialport.h"
 #include "serial/ticks.h"
+#include "station/exitcode.h"
 
 #include <wx/intl.h>
 
@@ -58,8 +59,7 @@ NewFirmwareAnswer askNewFirmware(SerialPort& port, uint8_t number, const CancelF
     return answer;
 }
 
-int noteNewFirmware(CardOutcome& outcome, const NewFirmwareAnswer& answer, bool requireVerified, int exitCode,
-                    int silentExitCode)
+int noteNewFirmware(CardOutcome& outcome, const NewFirmwareAnswer& answer, bool requireVerified, int exitCode)
 {
     if (answer.answered) {
         outcome.model = answer.model;
@@ -69,5 +69,5 @@ int noteNewFirmware(CardOutcome& outcome, const NewFirmwareAnswer& answer, bool 
     const wxString silent = newFirmwareSilentText();
     outcome.problem = outcome.problem.empty() ? silent : outcome.problem + "; " + silent;
     outcome.verified = false;
-    return requireVerified ? silentExitCode : exitCode;
+    return requireVerified ? exitCommunication : exitCode;
 }

@@ -35,10 +35,9 @@ NewFirmwareAnswer askNewFirmware(SerialPort& port, uint8_t number, const CancelF
 
 // Puts the answer into the outcome of a card whose update succeeded: its model and serial,
 // or, for no answer, unverified with the reason (added to one it had). The card's exit
-// code: `exitCode` as it was, or `silentExitCode` when it did not answer and only verified
-// cards count.
-int noteNewFirmware(CardOutcome& outcome, const NewFirmwareAnswer& answer, bool requireVerified, int exitCode,
-                    int silentExitCode);
+// code: `exitCode` as it was, or that of a card that does not answer (exitCommunication)
+// when it did not answer and only verified cards count.
+int noteNewFirmware(CardOutcome& outcome, const NewFirmwareAnswer& answer, bool requireVerified, int exitCode);
 
 // "the new firmware did not answer", translated.
 wxString newFirmwareSilentText();

@@ -7,6 +7,7 @@
 #include "station/cardfirmwareevents.h"
 #include "station/newfirmware.h"
 #include "station/socketprobe.h"
+#include "station/updateoutcome.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -68,12 +69,6 @@ private:
     void watchPort(size_t at);
     // The card whose bootloader answered on the open port; its thread is the port's.
     void updateCard(size_t at, size_t card, std::unique_ptr<SerialPort> port);
-    int exitCodeOf(UpdateOutcome outcome) const
-    {
-        if (m_setup.exitCodeOf)
-            return m_setup.exitCodeOf(outcome);
-        return outcome == UpdateOutcome::Updated ? 0 : 1;
-    }
     std::unique_ptr<SerialPort> newPort(uint8_t number) const
     {
         return m_setup.makePort ? m_setup.makePort(number) : std::make_unique<PlatformPort>(nullptr, m_setup.names);
@@ -197,8 +192,7 @@ void Watch::updateCard(size_t at, size_t card, std::unique_ptr<SerialPort> port)
     outcome.port = m_summary.ports[at].port;
     outcome.device = m_setup.names.devicePath(number);
     outcome.stableName = stableNameOf(outcome.device, m_setup.serialFolder);
-    outcome.file = m_setup.file;
-    outcome.fileCrc = m_setup.fileCrc;
+    takeFirmwareFile(outcome, m_setup.file, firmware);
     outcome.fileSha256 = m_setup.fileSha256;
     CardReport report(card, outcome, m_observer);
     const auto start = Clock::now();
@@ -211,22 +205,14 @@ void Watch::updateCard(size_t at, size_t card, std::unique_ptr<SerialPort> port)
     const UpdateOutcome updated =
         updateFoundBootloader(found, firmware, events, {m_setup.run.stop, m_setup.requireVerified});
     events.finish();
-    const UpdateFacts facts = events.facts().value_or(UpdateFacts());
-    outcome.verified = updated == UpdateOutcome::Updated && facts.verified;
-    outcome.eraseConfirmed = facts.eraseConfirmed;
-    outcome.bootVersion = facts.bootVersion;
-    outcome.signature = facts.signature;
-    int exitCode = exitCodeOf(updated);
+    takeUpdateFacts(outcome, updated, events.facts().value_or(UpdateFacts()));
+    int exitCode = outcome.exitCode;
     if (updated == UpdateOutcome::Updated) {
-        if (!facts.verified)
-            outcome.problem = oneLine(facts.unverifiedReason);
         const NewFirmwareAnswer answer = askNewFirmware(*newPort(number), number, m_setup.run.stop);
-        exitCode = noteNewFirmware(outcome, answer, m_setup.requireVerified, exitCode,
-                                   exitCodeOf(UpdateOutcome::NoBootloader));
+        exitCode = noteNewFirmware(outcome, answer, m_setup.requireVerified, exitCode);
         if (answer.answered)
             report.state(SocketState::identified);
     } else if (updated != UpdateOutcome::Interrupted) {
-        outcome.problem = oneLine(facts.problem);
         // The update has closed the port: a device gone now went during the update.
         if (found.port->hungUp() || !devicePresent(outcome.device)) {
             const wxString unplugged = _("the adapter was unplugged");

@@ -77,21 +77,17 @@ struct WatchSetup
     PortFactory makePort;
     // A loaded firmware file that passed its checks; it outlives the watch.
     const FirmwareHeader* firmware = nullptr;
-    // The file as each card's outcome and record name it.
+    // The file by its full path, as each card's outcome and record name it.
     wxString file;
-    wxString fileCrc;
     wxString fileSha256;
     // Only a card that checked the image and whose new firmware answered passes; every other
-    // success fails (newfirmware.h, UpdateControls::verifiedOnly).
+    // success fails (newfirmware.h, UpdateControls::verifiedOnly). The cards' exit codes are
+    // those of updateexitcode.h.
     bool requireVerified = false;
     // The cards after which the watch ends; 0: until stopped.
     size_t count = 0;
     // The stop, the exit code of a stopped card and the record, as for a run of cards.
     CardsRunSetup run;
-    // A card's exit code by how its update ended (Updated: 0); a card whose new firmware did
-    // not answer while only verified cards count gets the code of NoBootloader, that of a
-    // card that does not answer. Null: 0 for Updated, 1 for every other end.
-    std::function<int(UpdateOutcome)> exitCodeOf;
     // Where the system keeps the adapters' stable names (devicefiles.h); tests give another.
     wxString serialFolder = "/dev/serial";
     // How often a port is looked at while no card of its own works on it.

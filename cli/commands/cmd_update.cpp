@@ -20,13 +20,14 @@
 #include "cli/commands/unansweredports.h"
 #include "cli/commands/watchcommand.h"
 #include "firmware/firmwareloader.h"
-#include "firmware/hexbytes.h"
 #include "firmware/updatesequence.h"
 #include "serial/devicefiles.h"
 #include "serial/platformport.h"
 #include "serial/portexplanation.h"
 #include "serial/portnames.h"
 #include "serial/portstatus.h"
+#include "station/updateexitcode.h"
+#include "station/updateoutcome.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -67,25 +68,11 @@ bool portNumberOfDevice(const wxString& path, const PortNames& names, uint8_t& n
 
 int exitCodeOf(UpdateOutcome outcome, const PortRange& ports, bool onePort, const PortNames& names)
 {
-    switch (outcome) {
-    case UpdateOutcome::Updated:
-        return exitSuccess;
-    case UpdateOutcome::NoBootloader:
-        if (onePort && !PlatformPort(nullptr, names).portExists(ports.first)) {
-            reportError(wxString::Format(_("COM%d cannot be opened; \"varnocfg-cli ports\" tells why."),
-                                         int(ports.first)));
-            return exitPort;
-        }
-        return exitCommunication;
-    case UpdateOutcome::ProgrammingFailed:
-    case UpdateOutcome::Interrupted:
-        return exitCommunication;
-    case UpdateOutcome::IncompatibleDevice:
-    case UpdateOutcome::CrcCheckFailed:
-    case UpdateOutcome::NotVerified:
-        break;
+    if (outcome == UpdateOutcome::NoBootloader && onePort && !PlatformPort(nullptr, names).portExists(ports.first)) {
+        reportError(wxString::Format(_("COM%d cannot be opened; \"varnocfg-cli ports\" tells why."), int(ports.first)));
+        return exitPort;
     }
-    return exitVerification;
+    return updateExitCode(outcome);
 }
 
 // Ports with the --trace log attached. A scan asks many ports at once: then each port's
@@ -142,21 +129,11 @@ std::optional<NewFirmwareAnswer> identityOf(bool asked, UpdateOutcome outcome, c
     return identifyUpdatedCard(makePort, printer, json);
 }
 
-// The file's application CRC as the records write it: six hex digits.
-wxString applicationCrcText(const FirmwareHeader& header)
-{
-    wxString crc = hexBytes(header.applicationCRC(), 3);
-    crc.Replace(" ", "");
-    return crc;
-}
-
 // The card's outcome, and so its record, names the file and its application CRC.
 void noteFirmware(CardOutcome* outcome, const wxString& path, const FirmwareHeader& header)
 {
-    if (!outcome)
-        return;
-    outcome->file = path;
-    outcome->fileCrc = applicationCrcText(header);
+    if (outcome)
+        takeFirmwareFile(*outcome, path, header);
 }
 
 // What an interrupted update did to the card, for the line that ends it: whether the
@@ -190,12 +167,8 @@ int finishCard(const FirmwarePrinter& printer, UpdateOutcome outcome, int exitCo
                CardOutcome* card)
 {
     const UpdateFacts facts = printer.facts().value_or(UpdateFacts());
-    const bool verified = outcome == UpdateOutcome::Updated && facts.verified;
     if (card) {
-        card->verified = verified;
-        card->eraseConfirmed = facts.eraseConfirmed;
-        card->bootVersion = facts.bootVersion;
-        card->signature = facts.signature;
+        takeUpdateFacts(*card, outcome, facts);
         const wxString found = printer.bootloaderPort();
         long number = 0;
         // A scan found the port: until then the card had none to be named by.
@@ -204,18 +177,9 @@ int finishCard(const FirmwarePrinter& printer, UpdateOutcome outcome, int exitCo
             card->device = names.devicePath(static_cast<uint8_t>(number));
         }
     }
-    if (outcome == UpdateOutcome::Updated) {
-        if (card && !verified)
-            card->problem = oneLine(facts.unverifiedReason);
-        return exitCode;
-    }
     // An interrupted run has said what was done already, in words that stay its problem.
-    if (outcome == UpdateOutcome::Interrupted)
-        return exitCode;
-    const wxString problem = outcome == UpdateOutcome::NoBootloader ? _("No supported boot found!") : facts.problem;
-    reportError(problem);
-    if (card)
-        card->problem = oneLine(problem);
+    if (outcome != UpdateOutcome::Updated && outcome != UpdateOutcome::Interrupted)
+        reportError(outcome == UpdateOutcome::NoBootloader ? _("No supported boot found!") : facts.problem);
     return exitCode;
 }
 
@@ -441,12 +405,8 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
         return exitFile;
     }
 
-    if (request.watch) {
-        const PortNames names = context.installation.portNames();
-        return runUpdateWatch(context, {path, applicationCrcText(*header), &*header, request.requireVerified,
-                                        request.count,
-                                        [names](UpdateOutcome outcome) { return exitCodeOf(outcome, {}, false, names); }});
-    }
+    if (request.watch)
+        return runUpdateWatch(context, {path, &*header, request.requireVerified, request.count});
     // One port given: when it cannot be opened, why, instead of a scan that finds nothing.
     if (chosen.given()) {
         const PortStatus status = probeDevice(context.installation.portNames().devicePath(ports.first), DeviceUsers());

@@ -82,13 +82,11 @@ int runUpdateWatch(const CliContext& context, const WatchRequest& request)
     setup.makePort = tracedWatchPorts(context, setup.ports);
     setup.firmware = request.firmware;
     setup.file = request.file;
-    setup.fileCrc = request.fileCrc;
     setup.requireVerified = request.requireVerified;
     setup.count = request.count;
     setup.run.stop = &interruption();
     setup.run.stoppedExitCode = [] { return interruptedExitCode(); };
     setup.run.record = context.record;
-    setup.exitCodeOf = request.exitCodeOf;
 
     const bool json = context.options.json;
     std::vector<wxString> names;

@@ -1,7 +1,6 @@
 #include "cli/commands/identifycard.h"
 
 #include "card/cancellation.h"
-#include "cli/exitcodes.h"
 #include "cli/interrupt.h"
 #include "cli/printing/firmwareprinter.h"
 #include "cli/printing/output.h"
@@ -28,5 +27,5 @@ int noteIdentity(const NewFirmwareAnswer& answer, bool requireVerified, int exit
 {
     CardOutcome unused;
     // Without a run's outcome only the exit code is wanted.
-    return noteNewFirmware(outcome ? *outcome : unused, answer, requireVerified, exitCode, exitCommunication);
+    return noteNewFirmware(outcome ? *outcome : unused, answer, requireVerified, exitCode);
 }

@@ -5,11 +5,9 @@
 // session per port follows. The exit code is the highest among the cards, 0 when all passed:
 // a stop is how a session ends, and only a card it interrupted makes it a failure.
 
-#include "firmware/updatesequence.h"
-
 #include <wx/string.h>
 
-#include <functional>
+#include <cstddef>
 
 struct CliContext;
 class FirmwareHeader;
@@ -17,11 +15,9 @@ class FirmwareHeader;
 struct WatchRequest
 {
     wxString file; // by its full path
-    wxString fileCrc;
     const FirmwareHeader* firmware = nullptr;
     bool requireVerified = false;
     size_t count = 0;
-    std::function<int(UpdateOutcome)> exitCodeOf;
 };
 
 int runUpdateWatch(const CliContext& context, const WatchRequest& request);

@@ -8,10 +8,15 @@
 
 wxString StationRecord::fileFor(const Installation& installation, const wxString& given)
 {
+    return fileFor(installation.settingsPath, given);
+}
+
+wxString StationRecord::fileFor(const wxString& settingsPath, const wxString& given)
+{
     if (!given.empty())
         return given;
-    std::unique_ptr<wxFileConfig> settings(openSettingsFile(installation.settingsPath));
-    return settingsFilePath(installation.settingsPath, settings->Read("/Records/File", wxString()));
+    std::unique_ptr<wxFileConfig> settings(openSettingsFile(settingsPath));
+    return settingsFilePath(settingsPath, settings->Read("/Records/File", wxString()));
 }
 
 wxString StationRecord::stationName(const wxString& given)

@@ -18,6 +18,7 @@ public:
 
     // The record file of a run: the one given, or the settings file's; empty when none.
     static wxString fileFor(const Installation& installation, const wxString& given);
+    static wxString fileFor(const wxString& settingsPath, const wxString& given);
     // The station's name: the one given, or the computer's.
     static wxString stationName(const wxString& given);
 

@@ -38,12 +38,12 @@ class FirmwarePageTest : public ::testing::Test
 protected:
     // A card on COM3, the configured port, then the window as start-up builds it, turned
     // to the "Firmware update" page.
-    void start(varnosim::Options card = {})
+    void start(varnosim::Options card = {}, const wxString& moreSettings = {})
     {
         m_card = &ports.addCard(3, std::move(card));
         const Installation installation = installationIn(ports.folder(), "varnocfg");
         m_settingsPath = installation.settingsPath;
-        wxFFile(m_settingsPath, "w").Write("[Communication]\nCOMPort=3\n");
+        wxFFile(m_settingsPath, "w").Write("[Communication]\nCOMPort=3\n" + moreSettings);
         m_window = new MainWindow(installation);
         m_window->Show();
         processPendingEvents();
@@ -211,7 +211,7 @@ TEST_F(FirmwarePageTest, UpdateFirmwareProgramsTheDemoFileIntoTheCardOnCom3)
 // after the lines the window always shows, and no box interrupts the technician.
 TEST_F(FirmwarePageTest, AnUpdateTheCardDidNotCheckSaysSoInTheLog)
 {
-    start(faultyCard({"reply=E:3F", "reply=x:3F"}));
+    start(faultyCard({"reply=E:3F", "reply=x:3F"}), "[Records]\nFile=records.csv\n");
     pick(writeFile(m_dir, "demo.frw", simFirmwareFile()));
     clickUpdate();
     const std::vector<std::string> lines = log();
@@ -225,6 +225,14 @@ TEST_F(FirmwarePageTest, AnUpdateTheCardDidNotCheckSaysSoInTheLog)
     EXPECT_EQ(status(0), "Device firmware updated successfully!");
     EXPECT_EQ(m_card->state().finishResult, '0');
     expectControlsBack();
+
+    // The record says it too, as the command line's would.
+    wxString text;
+    wxFFile(ports.folder() + "/records.csv").ReadAll(&text);
+    const wxArrayString rows = wxSplit(text, '\n', '\0');
+    ASSERT_GE(rows.size(), 2u) << text;
+    EXPECT_TRUE(rows[1].Contains(",update,COM3,")) << rows[1];
+    EXPECT_TRUE(rows[1].Contains(",ok-unverified,0,the card did not confirm the erase and cannot check the image,")) << rows[1];
 }
 
 // A failed update ends with one more line: what the card did, as the command line says it.

@@ -21,6 +21,7 @@ public:
     explicit MainWindow(const Installation& installation) : frmMain(nullptr, nullptr, nullptr, installation) {}
     using frmMain::m_busy;
     using frmMain::m_port;
+    using frmMain::m_portNames;
     using frmMain::m_portNumber;
     using frmMainClass::m_bmpLogo;
     using frmMainClass::m_btnRead;

@@ -3,6 +3,7 @@
 #include "tests/gui/portdialoganswer.h"
 #include "tests/support/realinput.h"
 
+#include <wx/ffile.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
 #include <wx/utils.h>
@@ -575,3 +576,45 @@ TEST_F(WorkshopTest, ASilentFillAfterALongValueIsNoEdit)
     EXPECT_FALSE(m_window->m_btnWrite->IsEnabled()) << "read";
 }
 
+
+// With a record file in the settings, each read and write of the window appends its record,
+// failures included; the window's own boxes and texts stay as they are. A record that
+// cannot be written is said, after the job's own box.
+TEST_F(WorkshopTest, TheWindowRecordsEachReadAndWriteWhenTheSettingsNameARecordFile)
+{
+    writeSettings("[Records]\nFile=records.jsonl\nStation=bench-3\n");
+    start();
+    click(m_window->m_btnRead);
+    fillFields("new");
+    m_window->m_btnWrite->Enable(true);
+    wxTEST_DIALOG(click(m_window->m_btnWrite),
+                  ExpectMessageBox("Configuration data successfully sent.", "Uploading data to VARNO card",
+                                   wxOK | wxCENTRE | wxICON_INFORMATION));
+    peerCard.withScript([&] { card.silent = true; });
+    wxTEST_DIALOG(click(m_window->m_btnRead),
+                  ExpectMessageBox(kReadFailure, "Communication error", wxOK | wxCENTRE | wxICON_ERROR));
+
+    wxString text;
+    wxFFile(m_peer.folder() + "/records.jsonl").ReadAll(&text);
+    const wxArrayString lines = wxSplit(text.BeforeLast('\n'), '\n', '\0');
+    ASSERT_EQ(lines.size(), 3u) << text;
+    const wxString device = m_window->m_portNames.devicePath(1);
+    EXPECT_TRUE(lines[0].Contains("\"station\":\"bench-3\",\"command\":\"read\",\"port\":\"COM1\",\"device\":\""
+                                  + device + "\",\"model\":\"HT-900\",\"serial\":\"A1234567\""))
+        << lines[0];
+    EXPECT_TRUE(lines[0].Contains("\"result\":\"ok\",\"exitCode\":0,\"problem\":\"\"")) << lines[0];
+    EXPECT_TRUE(lines[1].Contains("\"command\":\"write\"") && lines[1].Contains("\"result\":\"ok\"")) << lines[1];
+    EXPECT_TRUE(lines[2].Contains("\"command\":\"read\"") && lines[2].Contains("\"result\":\"failed\",\"exitCode\":4,"
+                                                                               "\"problem\":\"Error connecting to the "
+                                                                               "electronic card! Check that"))
+        << lines[2];
+
+    writeSettings("[Records]\nFile=.\n");
+    peerCard.withScript([&] { card.silent = false; });
+    wxTEST_DIALOG(click(m_window->m_btnRead),
+                  ExpectMessageBox(wxString::Format("The record of this card could not be written to %s: it is a "
+                                                    "folder",
+                                                    m_peer.folder() + "/."),
+                                   "Record", wxOK | wxCENTRE | wxICON_WARNING));
+    EXPECT_EQ(status(0), "Record not written");
+}

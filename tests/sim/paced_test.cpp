@@ -34,3 +34,27 @@ TEST_F(SimTest, PacedRepliesTakeTheLineTimeAndTheCardsWork)
     EXPECT_GE(millisecondsFor(*port, bytes("E"), 1, reply), 2100);
     EXPECT_BYTES(reply, Bytes{0x0D});
 }
+
+// A station probes the new application soon after the update and retries: the first answer
+// comes only once the application has started, 300 ms after the bootloader's ack.
+TEST_F(SimTest, PacedTheApplicationListensOnlyAfterItsStartTime)
+{
+    varnosim::Options options;
+    options.paced = true;
+    options.socket = varnosim::Socket::Fixed;
+    startCard(options);
+    openPort(38400);
+    const auto sent = Clock::now();
+    port->send(bytes("q0"));
+    EXPECT_BYTES(port->receive(1, 2000), Bytes{0x0D});
+    port->setSpeed(2400);
+    Bytes reply;
+    while (reply.empty() && Clock::now() - sent < std::chrono::seconds(5)) {
+        port->send(frameOf("SRNR"));
+        reply = port->receive(12, 150);
+    }
+    const Bytes rest = port->receive(12 - reply.size(), 2000);
+    reply.insert(reply.end(), rest.begin(), rest.end());
+    EXPECT_BYTES(reply, frameOf("SIM-000001"));
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count(), 300);
+}

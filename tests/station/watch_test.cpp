@@ -199,7 +199,6 @@ TEST_F(WatchTest, AFailingCardEndsFailedWithWhyAndTheCountEndsTheWatch)
     };
     setup.count = 1;
     setup.ports = {4};
-    setup.exitCodeOf = [](UpdateOutcome outcome) { return outcome == UpdateOutcome::Updated ? 0 : 4; };
     for (const auto& c : cases) {
         varnosim::Simulator& card = ports.addCard(4);
         card.setFaults(c.faults);
@@ -210,7 +209,8 @@ TEST_F(WatchTest, AFailingCardEndsFailedWithWhyAndTheCountEndsTheWatch)
         EXPECT_EQ(outcome.result, c.result) << c.faults[0];
         EXPECT_TRUE(outcome.problem.StartsWith(c.problem)) << c.faults[0] << ": " << str(outcome.problem);
         EXPECT_EQ(str(outcome.details.kind), c.kind) << c.faults[0];
-        EXPECT_EQ(ended.exitCode, c.result == CardResult::failed ? 4 : 0) << c.faults[0];
+        EXPECT_EQ(ended.exitCode, c.result == CardResult::failed ? (c.faults[0] == "reply=x:4E" ? 6 : 4) : 0)
+            << c.faults[0];
         EXPECT_EQ(ended.totals.failed + ended.totals.notVerified, 1u);
     }
 }

@@ -1,10 +1,11 @@
 #pragma once
-// --port as a list: numbers (also written COMn), ranges of numbers and device paths,
-// separated by commas ("3,5,7-9", "COM3-COM5", "/dev/ttyUSB0,4"). The option may be given
-// several times; the ports add up in the order given.
+// Ports as a list, as --port and a station's watched ports take them: numbers (also written
+// COMn), ranges of numbers and device paths, separated by commas ("3,5,7-9", "COM3-COM5",
+// "/dev/ttyUSB0,4"). The option may be given several times; the ports add up in the order
+// given.
 
-#include "cli/options.h"
 #include "serial/portnames.h"
+#include "station/portchoice.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "cli/portlist.h"
+#include "station/portlist.h"
 
 #include "serial/devicefiles.h"
 
