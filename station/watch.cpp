@@ -156,9 +156,11 @@ void Watch::watchPort(size_t at)
             if (there != present)
                 portState(at, lastCard, SocketState::empty, there);
             present = there;
-            size_t card = 0;
+            if (!there)
+                continue;
             std::unique_ptr<SerialPort> port = newPort(number);
-            if (!there || !bootloaderAnswers(*port, number))
+            size_t card = 0;
+            if (!bootloaderAnswers(*port, number))
                 continue;
             if (!claimCard(card)) {
                 port->closePort();
