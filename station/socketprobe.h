@@ -4,8 +4,9 @@
 // at all (a card that is still in its socket, in its bootloader or running its firmware).
 //
 // Each probe opens the closed port object, sends the identification request once and waits
-// for its answer (up to a second for the first byte: see cardprotocol.h); a port that does
-// not open answers nothing and costs nothing.
+// for its answer (the bootloader's as cardprotocol.h says, up to a second for the first
+// byte; any answer at all for a quarter of a second at each speed); a port that does not
+// open answers nothing and costs nothing.
 
 #include <wx/string.h>
 
@@ -21,8 +22,8 @@ bool devicePresent(const wxString& device);
 // The bootloader's answer at 38400 bit/s; true leaves the port open for the update.
 bool bootloaderAnswers(SerialPort& port, uint8_t number);
 
-// Whether the bootloader (38400 bit/s) or the application (2400 bit/s) sends anything in
-// answer to the identification request; the port is closed afterwards.
+// Whether the application (2400 bit/s) or the bootloader (38400 bit/s) sends anything, noise
+// too, in answer to the identification request; the port is closed afterwards.
 bool somethingAnswers(SerialPort& port, uint8_t number);
 
 // "VRNBOOT": how the bootloader names itself.

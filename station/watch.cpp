@@ -85,8 +85,9 @@ private:
     // A place for one more card within the count; its number in the watch.
     bool claimCard(size_t& card);
     void cardEnded(size_t at, const CardOutcome& outcome);
-    // Waits for the next look at the port; false once the watch is over.
-    bool pause();
+    // Waits for the next look at the port, counted from the start of the last one, sooner
+    // while a card is in it; false once the watch is over.
+    bool pause(Clock::time_point lookStart, bool cardIn);
 
     const WatchSetup& m_setup;
     StationObserver& m_observer;
@@ -132,9 +133,10 @@ void Watch::cardEnded(size_t at, const CardOutcome& outcome)
     m_changed.notify_all();
 }
 
-bool Watch::pause()
+bool Watch::pause(Clock::time_point lookStart, bool cardIn)
 {
-    const auto until = Clock::now() + std::chrono::milliseconds(m_setup.probeIntervalMs);
+    const auto until = lookStart + std::chrono::milliseconds(cardIn ? m_setup.probeIntervalMs / 2
+                                                                     : m_setup.probeIntervalMs);
     std::unique_lock<std::mutex> lock(m_lock);
     return !m_changed.wait_until(lock, until, [this] { return finishedLocked(); });
 }
@@ -144,13 +146,16 @@ void Watch::watchPort(size_t at)
     // The library's reports repeat what the cards' lines say.
     wxLogNull quiet;
     const uint8_t number = m_setup.ports[at];
-    const wxString device = m_setup.names.devicePath(number);
     size_t lastCard = CardEvent::noCard;
-    bool present = devicePresent(device);
+    bool present = devicePresent(m_setup.names.devicePath(number));
     portState(at, lastCard, SocketState::empty, present);
     bool cardIn = false;
     int silentProbes = 0;
+    Clock::time_point lookStart;
     do {
+        lookStart = Clock::now();
+        // Asked each time: a ports/comN link made while watching takes the port over.
+        const wxString device = m_setup.names.devicePath(number);
         const bool there = devicePresent(device);
         if (!cardIn) {
             if (there != present)
@@ -173,17 +178,20 @@ void Watch::watchPort(size_t at)
             portState(at, lastCard, SocketState::waitingForRemoval, devicePresent(device));
             continue;
         }
-        // The card's result stands until it has been taken out.
-        if (there && somethingAnswers(*newPort(number), number))
-            silentProbes = 0;
-        else if (there && ++silentProbes < kSilentProbesForEmpty)
-            continue;
-        else {
+        // The card's result stands until it has been taken out. A silent probe is asked
+        // again at once, so that the next card, put in a second or two later, is seen as new.
+        while (cardIn) {
+            if (there && somethingAnswers(*newPort(number), number)) {
+                silentProbes = 0;
+                break;
+            }
+            if (there && ++silentProbes < kSilentProbesForEmpty)
+                continue;
             cardIn = false;
             present = there;
             portState(at, lastCard, SocketState::empty, there);
         }
-    } while (pause());
+    } while (pause(lookStart, cardIn));
 }
 
 void Watch::updateCard(size_t at, size_t card, std::unique_ptr<SerialPort> port)

@@ -217,18 +217,16 @@ TEST_F(WatchTest, AFailingCardEndsFailedWithWhyAndTheCountEndsTheWatch)
 
 TEST_F(WatchTest, APortThatAppearsLaterIsWatchedFromThen)
 {
-    setup.ports = {5, 6};
+    // COM16 has no ports/ link at the start: the link made later takes the port over.
+    wxRemoveFile(ports.folder() + "/ports/com16");
+    setup.ports = {5, 16};
     start();
     ASSERT_TRUE(log.waitFor([](const auto& e) {
         return std::count_if(e.begin(), e.end(), [](const CardEvent& s) { return s.kind == CardEvent::Kind::state; })
                == 2;
     }));
-    bool present = true;
-    EXPECT_EQ(lastState(log.events(), "COM6", &present), SocketState::empty);
-    EXPECT_FALSE(present) << "no device behind COM6 yet";
-
     std::this_thread::sleep_for(1500ms);
-    ports.addCard(6);
+    ports.addCard(16);
     const auto plugged = std::chrono::steady_clock::now();
     ASSERT_TRUE(log.waitFor([](const auto& e) {
         return std::any_of(e.begin(), e.end(), [](const CardEvent& s) { return s.kind == CardEvent::Kind::started; });
@@ -236,7 +234,10 @@ TEST_F(WatchTest, APortThatAppearsLaterIsWatchedFromThen)
     EXPECT_LT(std::chrono::steady_clock::now() - plugged, 2500ms) << "the update starts soon after the card came";
     ASSERT_TRUE(log.waitFor([](const auto& e) { return endedCards(e) == 1; }));
     EXPECT_EQ(log.outcomes().at(0).result, CardResult::ok);
-    EXPECT_EQ(str(log.outcomes().at(0).port), "COM6");
+    EXPECT_EQ(str(log.outcomes().at(0).port), "COM16");
+    bool present = false;
+    EXPECT_EQ(lastState(log.events(), "COM5", &present), SocketState::empty);
+    EXPECT_FALSE(present) << "no device behind COM5";
 }
 
 TEST_F(WatchTest, AStopMidUpdateTellsTheCardItFailedAndEndsItInterrupted)
