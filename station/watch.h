@@ -13,8 +13,9 @@
 // arrived) is looked at all the same and watched from the moment it appears; one that
 // vanishes during an update ends its card as failed, "the adapter was unplugged".
 //
-// Every port has a thread of its own that looks at it about once a second (a look at a
-// port without a device costs a file-system lookup), and runs each of its cards on that
+// Every port has a thread of its own that looks at it about once a second, twice while a
+// card is in it (a look at a port without a device costs a file-system lookup; a silent one
+// a quarter of a second of waiting at each speed asked), and runs each of its cards on that
 // thread with a port object of its own: startCard, the update, the new firmware's answer,
 // endCard, which records it (cardsrun.h). A card's update starts within about a second and
 // a half of its arrival.
