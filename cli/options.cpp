@@ -57,6 +57,8 @@ bool parseCommandLine(const std::vector<wxString>& words, GlobalOptions& options
     bool traceSeen = false;
     bool recordSeen = false;
     bool stationSeen = false;
+    bool operatorSeen = false;
+    bool orderSeen = false;
     for (size_t at = 0; at < words.size(); ++at) {
         const wxString& word = words[at];
         wxString value;
@@ -79,6 +81,14 @@ bool parseCommandLine(const std::vector<wxString>& words, GlobalOptions& options
             if (!singleValue(words, at, "--station", value, stationSeen, error))
                 return false;
             options.station = value;
+        } else if (isOption(word, "--operator")) {
+            if (!singleValue(words, at, "--operator", value, operatorSeen, error))
+                return false;
+            options.operatorName = value;
+        } else if (isOption(word, "--order")) {
+            if (!singleValue(words, at, "--order", value, orderSeen, error))
+                return false;
+            options.order = value;
         } else if (word == "--json") {
             options.json = true;
         } else if (word == "--help" || word == "-h") {
