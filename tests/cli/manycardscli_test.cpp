@@ -4,11 +4,11 @@
 #include "tests/cli/runcli.h"
 #include "serial/devicefiles.h"
 #include "tests/firmware/updatefixture.h"
+#include "tests/support/sha256sum.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -334,21 +334,6 @@ TEST_F(ManyCardsTest, OneTraceFileCarriesEveryCardEachLineWithItsPort)
     EXPECT_GT(sentTo[1], 0);
     EXPECT_GT(sentTo[2], 0);
 }
-
-namespace {
-
-std::string sha256sumOf(const wxString& file)
-{
-    std::FILE* tool = popen(("sha256sum '" + path(file) + "'").c_str(), "r");
-    char line[128] = {};
-    if (tool && !std::fgets(line, sizeof line, tool))
-        line[0] = '\0';
-    if (tool)
-        pclose(tool);
-    return std::string(line).substr(0, 64);
-}
-
-} // namespace
 
 // A line's script reads the verdict beside the cards, and sorts the failed updates by where
 // they stopped: a block the bootloader refused ('?'), one it never answered, a line lost.

@@ -2,6 +2,7 @@
 #include "json/json.h"
 #include "tests/cli/runcli.h"
 #include "tests/firmware/updatefixture.h"
+#include "tests/support/sha256sum.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
@@ -68,18 +69,6 @@ std::vector<wxArrayString> rowsOf(const wxString& file)
 
 const char* const allColumns = "time,station,command,port,device,model,serial,file,fileCrc,bootVersion,signature,"
                                "result,exitCode,problem,seconds,id,run,started,operator,order,fileSha256";
-
-// What sha256sum says of the file.
-std::string sha256sumOf(const wxString& file)
-{
-    std::FILE* tool = popen(("sha256sum '" + path(file) + "'").c_str(), "r");
-    char line[128] = {};
-    if (tool && !std::fgets(line, sizeof line, tool))
-        line[0] = '\0';
-    if (tool)
-        pclose(tool);
-    return std::string(line).substr(0, 64);
-}
 
 class RecordCliTest : public ::testing::Test
 {

@@ -2,12 +2,12 @@
 // against the system's sha256sum, and the pinned digest in either case.
 #include "firmware/sha256.h"
 #include "firmware/sha256pin.h"
+#include "tests/support/sha256sum.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,12 +35,7 @@ TEST(Sha256, AMegabyteAgreesWithSha256sum)
     TempDir folder;
     const wxString path = folder.file("image.bin");
     ASSERT_TRUE(wxFFile(path, "wb").Write(bytes.data(), bytes.size()));
-    std::FILE* tool = popen(("sha256sum '" + path.utf8_string() + "'").c_str(), "r");
-    ASSERT_NE(tool, nullptr);
-    char line[128] = {};
-    ASSERT_NE(std::fgets(line, sizeof line, tool), nullptr);
-    pclose(tool);
-    EXPECT_EQ(sha256Hex(bytes), std::string(line, 64));
+    EXPECT_EQ(sha256Hex(bytes), sha256sumOf(path));
 }
 
 TEST(Sha256, APinMatchesInEitherCaseAndNamesBothDigestsWhenNot)
