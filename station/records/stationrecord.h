@@ -33,8 +33,8 @@ public:
     // ends the wait.
     bool open(const wxString& path, const CancelFlag* cancel, RecordFile::Notice notice, wxString& reason);
 
-    // Appends the card's record, under an identifier of its own. A record that cannot be written is counted, and false
-    // with the reason; the other cards go on.
+    // Appends the card's record, under an identifier of its own. A record that cannot be
+    // written is counted, and false with the reason; the other cards go on.
     bool add(const CardOutcome& card, wxString& reason);
     const wxString& path() const { return m_file.path(); }
     // Whether a record could not be written: the run then fails with a file error.
