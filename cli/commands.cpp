@@ -43,7 +43,7 @@ const std::vector<Command>& commands()
                      "and application CRC. Ends with the file error code when the file cannot be\n"
                      "read or does not pass.\n"),
          runInfo},
-        {"update", "[--all [--expect N]] [--require-verified] FILE.frw",
+        {"update", "[--all [--expect N]] [--require-verified] [--sha256 HEX] FILE.frw",
          wxTRANSLATE("programs a firmware file into the card through its bootloader"),
          wxTRANSLATE("Loads the firmware file, then looks for the card's bootloader on COM1 to COM16\n"
                      "(with --port, on that port only), checks the device signature, erases and\n"
@@ -59,10 +59,13 @@ const std::vector<Command>& commands()
                      "  --expect N          with --all: fewer than N cards updated is a failure\n"
                      "  --require-verified  a card that did not check the image is told that the\n"
                      "                      update failed, and ends with exit code 6\n"
+                     "  --sha256 HEX        the SHA-256 of the one file to program (64 hex digits,\n"
+                     "                      either case): any other file is refused before a card\n"
+                     "                      is touched, with exit code 5\n"
                      "Exit codes: 3 the port given with --port cannot be opened; 4 no bootloader\n"
                      "answered, or it stopped answering, or fewer than --expect cards were found;\n"
-                     "5 the file is not valid; 6 the signature or the application CRC check failed,\n"
-                     "or --require-verified and not verified.\n"),
+                     "5 the file is not valid, or not the one --sha256 pins; 6 the signature or the\n"
+                     "application CRC check failed, or --require-verified and not verified.\n"),
          runUpdate, true, checkUpdateCards, "--all"},
         {"pack", "--signature HEX --page-size N [--description TEXT] [--header-version N] [--format bin|hex] INPUT OUTPUT.frw",
          wxTRANSLATE("builds a firmware file from a raw binary or an Intel HEX image"),
