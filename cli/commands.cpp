@@ -43,7 +43,7 @@ const std::vector<Command>& commands()
                      "and application CRC. Ends with the file error code when the file cannot be\n"
                      "read or does not pass.\n"),
          runInfo},
-        {"update", "[--all [--expect N] | --watch [--count N]] [--require-verified] [--identify] FILE.frw",
+        {"update", "[--all [--expect N] | --watch [--count N]] [--require-verified] [--identify] [--sha256 HEX] FILE.frw",
          wxTRANSLATE("programs a firmware file into the card through its bootloader"),
          wxTRANSLATE("Loads the firmware file, then looks for the card's bootloader on COM1 to COM16\n"
                      "(with --port, on that port only), checks the device signature, erases and\n"
@@ -67,11 +67,14 @@ const std::vector<Command>& commands()
                      "  --identify          after a successful update, asks the new firmware for\n"
                      "                      the card's model and serial number (up to 5 s); no\n"
                      "                      answer makes the update not verified\n"
+                     "  --sha256 HEX        the SHA-256 of the one file to program (64 hex digits,\n"
+                     "                      either case): any other file is refused before a card\n"
+                     "                      is touched, with exit code 5\n"
                      "Exit codes: 3 the port given with --port cannot be opened; 4 no bootloader\n"
                      "answered, or it stopped answering, or fewer than --expect cards were found,\n"
                      "or --identify with --require-verified and the new firmware did not answer;\n"
-                     "5 the file is not valid; 6 the signature or the application CRC check failed,\n"
-                     "or --require-verified and not verified.\n"),
+                     "5 the file is not valid, or not the one --sha256 pins; 6 the signature or the\n"
+                     "application CRC check failed, or --require-verified and not verified.\n"),
          runUpdate, true, checkUpdateCards, {"--all", "--watch"}, false, {"--watch"}},
         {"pack", "--signature HEX --page-size N [--description TEXT] [--header-version N] [--format bin|hex] INPUT OUTPUT.frw",
          wxTRANSLATE("builds a firmware file from a raw binary or an Intel HEX image"),

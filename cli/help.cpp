@@ -12,13 +12,15 @@ wxString generalHelp()
     text << _("Usage: varnocfg-cli [OPTIONS] COMMAND [ARGUMENTS]") << "\n\n"
          << _("Configures and services VARNO control cards over a serial port.") << "\n\n"
          << _("Options:") << "\n"
-         << "  --port LIST     " << _("the port: a COM number (1-255, see Port numbers) or a device path") << "\n"
-         << "  --trace FILE    " << _("write every byte on the wire to FILE, timestamped and decoded") << "\n"
-         << "  --json          " << _("machine-readable output: JSON on standard output") << "\n"
-         << "  --record FILE   " << _("append one record per card of read, write and update to FILE") << "\n"
-         << "  --station NAME  " << _("the station named in the records (default: the host name)") << "\n"
-         << "  --help          " << _("this text; COMMAND --help describes one command") << "\n"
-         << "  --version       " << _("the program's version") << "\n\n"
+         << "  --port LIST      " << _("the port: a COM number (1-255, see Port numbers) or a device path") << "\n"
+         << "  --trace FILE     " << _("write every byte on the wire to FILE, timestamped and decoded") << "\n"
+         << "  --json           " << _("machine-readable output: JSON on standard output") << "\n"
+         << "  --record FILE    " << _("append one record per card of read, write and update to FILE") << "\n"
+         << "  --station NAME   " << _("the station named in the records (default: the host name)") << "\n"
+         << "  --operator NAME  " << _("who runs the line, named in the records") << "\n"
+         << "  --order ID       " << _("the work order, named in the records") << "\n"
+         << "  --help           " << _("this text; COMMAND --help describes one command") << "\n"
+         << "  --version        " << _("the program's version") << "\n\n"
          << _("Commands:") << "\n";
     for (const Command& command : commands())
         text << wxString::Format("  %-13s  %s\n", command.name, wxGetTranslation(command.summary));
@@ -46,6 +48,11 @@ wxString generalHelp()
               "  seconds. A record file that cannot be opened stops the run before any card is\n"
               "  touched (exit 2); a record that cannot be written is said and makes the exit\n"
               "  code at least 5.")
+         << "\n"
+         << _("  After seconds: id (the record's own UUID), run (one UUID for all the cards of a\n"
+              "  run), started, operator, order and fileSha256 (the firmware file's SHA-256).\n"
+              "  A CSV file begun by an earlier version, with its header, goes on in its\n"
+              "  columns.")
          << "\n\n"
          << _("Exit codes:") << "\n";
     for (const ExitCodeMeaning& meaning : exitCodeMeanings)

@@ -4,6 +4,8 @@
 
 #include <wx/intl.h>
 
+#include <iterator>
+
 namespace {
 
 // "--name value" or "--name=value"; advances past what it used.
@@ -39,14 +41,34 @@ bool singleValue(const std::vector<wxString>& words, size_t& at, const wxString&
     return optionValue(words, at, name, value, error);
 }
 
+// The options that hold one text each, and where it goes.
+struct TextOption
+{
+    const char* name;
+    wxString GlobalOptions::*value;
+};
+
+constexpr TextOption textOptions[] = {{"--trace", &GlobalOptions::traceFile},
+                                      {"--record", &GlobalOptions::recordFile},
+                                      {"--station", &GlobalOptions::station},
+                                      {"--operator", &GlobalOptions::operatorName},
+                                      {"--order", &GlobalOptions::order}};
+
+const TextOption* textOptionOf(const wxString& word)
+{
+    for (const TextOption& option : textOptions) {
+        if (isOption(word, option.name))
+            return &option;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool parseCommandLine(const std::vector<wxString>& words, GlobalOptions& options, wxString& error)
 {
     bool optionsEnded = false;
-    bool traceSeen = false;
-    bool recordSeen = false;
-    bool stationSeen = false;
+    bool textsSeen[std::size(textOptions)] = {};
     for (size_t at = 0; at < words.size(); ++at) {
         const wxString& word = words[at];
         wxString value;
@@ -57,18 +79,10 @@ bool parseCommandLine(const std::vector<wxString>& words, GlobalOptions& options
         } else if (isOption(word, "--port")) {
             if (!optionValue(words, at, "--port", value, error) || !parsePortList(value, options.ports, error))
                 return false;
-        } else if (isOption(word, "--trace")) {
-            if (!singleValue(words, at, "--trace", value, traceSeen, error))
+        } else if (const TextOption* text = textOptionOf(word)) {
+            if (!singleValue(words, at, text->name, value, textsSeen[text - std::begin(textOptions)], error))
                 return false;
-            options.traceFile = value;
-        } else if (isOption(word, "--record")) {
-            if (!singleValue(words, at, "--record", value, recordSeen, error))
-                return false;
-            options.recordFile = value;
-        } else if (isOption(word, "--station")) {
-            if (!singleValue(words, at, "--station", value, stationSeen, error))
-                return false;
-            options.station = value;
+            options.*(text->value) = value;
         } else if (word == "--json") {
             options.json = true;
         } else if (word == "--help" || word == "-h") {

@@ -20,6 +20,9 @@ struct GlobalOptions
     // --record FILE and --station NAME (runrecord.h).
     wxString recordFile;
     wxString station;
+    // --operator NAME and --order ID: who ran the line and its work order, in every record.
+    wxString operatorName;
+    wxString order;
     bool json = false;
     bool help = false;
     bool version = false;

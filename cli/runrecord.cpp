@@ -20,6 +20,8 @@ int openRunRecord(const CliContext& context, std::unique_ptr<StationRecord>& rec
         return exitSuccess;
     auto opened = std::make_unique<StationRecord>(StationRecord::stationName(context.options.station),
                                                   context.options.command);
+    opened->setOperator(context.options.operatorName);
+    opened->setOrder(context.options.order);
     wxString reason;
     // The cards' threads say it too, when a record waits for the lock at the run's end.
     const auto notice = [](const wxString& text) { reportError(text); };

@@ -1,7 +1,8 @@
 #pragma once
 // The record of a run of the command line: the file of --record, or else File= in the
 // [Records] group of the settings file (station/records/stationrecord.h), under the station
-// of --station or the computer's name.
+// of --station or the computer's name, with the operator of --operator and the work order of
+// --order.
 
 #include <wx/string.h>
 

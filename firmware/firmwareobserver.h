@@ -4,6 +4,7 @@
 // line. The steps and their texts live in the core; an observer only shows them. Texts
 // arrive translated.
 
+#include "firmware/blockfailure.h"
 #include "firmware/progressgauge.h"
 
 #include <wx/string.h>
@@ -40,6 +41,9 @@ struct UpdateFacts
     // For a failure, what went wrong in one line, translated, with the details a
     // production line needs (signatures, the block, the boot version); empty on success.
     wxString problem;
+    // For a block write the bootloader did not acknowledge: which block, where, and how it
+    // failed; block 0 where no block failed.
+    BlockFailure failedBlock;
 };
 
 class FirmwareObserver

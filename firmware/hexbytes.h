@@ -6,5 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 wxString hexBytes(const uint8_t* bytes, size_t count);
+// A digest as records and checksum tools write it: lower-case digits, no spaces.
+std::string hexDigits(const uint8_t* bytes, size_t count);

@@ -141,8 +141,10 @@ UpdateOutcome UpdateRun::run()
             outcome = UpdateOutcome::Interrupted;
         } else if (!program(bootloader)) {
             outcome = cancelRequested(m_cancel) ? UpdateOutcome::Interrupted : UpdateOutcome::ProgrammingFailed;
-            if (outcome == UpdateOutcome::ProgrammingFailed)
+            if (outcome == UpdateOutcome::ProgrammingFailed) {
                 setProblem(blockProblem(bootloader));
+                m_facts.failedBlock = bootloader.blockFailure();
+            }
         } else if (cancelRequested(m_cancel)) {
             outcome = UpdateOutcome::Interrupted;
         } else if (!writeAndCheckCrc(bootloader)) {

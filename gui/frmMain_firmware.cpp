@@ -5,6 +5,7 @@
 
 #include "firmware/firmwareloader.h"
 #include "firmware/firmwareobserver.h"
+#include "firmware/sha256.h"
 #include "firmware/updatesequence.h"
 #include "gui/keepfocus.h"
 #include "gui/repaint.h"
@@ -173,7 +174,7 @@ void frmMain::OnUpdateFirmware(wxCommandEvent&)
         card.port = page.bootloaderPort();
         card.device = m_portNames.devicePath(static_cast<uint8_t>(number));
     }
-    takeFirmwareFile(card, m_firmwarePath, *m_firmwareHeader);
+    takeFirmwareFile(card, m_firmwarePath, *m_firmwareHeader, sha256Hex(m_firmwareImage));
     takeUpdateFacts(card, outcome, page.facts());
     card.result = card.exitCode != 0          ? CardResult::failed
                   : card.verified == false ? CardResult::okUnverified

@@ -8,7 +8,7 @@ _varnocfg_cli()
     _init_completion -s || return
 
     local commands='ports read write info update pack'
-    local options='--port --trace --json --record --station --help --version'
+    local options='--port --trace --json --record --station --operator --order --help --version'
     local fields='name= address1= address2= address3= address4= address5= internet1= internet2='
 
     # A value that follows its option: files where a file goes, nothing where a free text or
@@ -24,7 +24,7 @@ _varnocfg_cli()
         --format)
             mapfile -t COMPREPLY < <(compgen -W 'bin hex' -- "$cur")
             return ;;
-        --port|--station|--expect|--signature|--page-size|--description|--header-version)
+        --port|--station|--operator|--order|--expect|--sha256|--signature|--page-size|--description|--header-version)
             return ;;
     esac
     $split && return
@@ -34,7 +34,7 @@ _varnocfg_cli()
     local i command=
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --port|--trace|--record|--station) ((i++)) ;;
+            --port|--trace|--record|--station|--operator|--order) ((i++)) ;;
             -*) ;;
             *) command=${words[i]}; break ;;
         esac
@@ -51,7 +51,7 @@ _varnocfg_cli()
             return ;;
         ports) own='--all' ;;
         write) own='--verify --from' ;;
-        update) own='--all --expect --require-verified' ;;
+        update) own='--all --expect --require-verified --sha256' ;;
         pack) own='--signature --page-size --description --header-version --format' ;;
     esac
     if [[ $cur == -* ]]; then

@@ -10,3 +10,19 @@ const char* cardResultName(CardResult result)
     }
     return "ok";
 }
+
+ProblemDetails problemDetailsOf(const BlockFailure& failure)
+{
+    ProblemDetails details;
+    if (failure.block == 0)
+        return details;
+    details.block = failure.block;
+    details.address = static_cast<uint32_t>(failure.address);
+    switch (failure.answer) {
+    case AckAnswer::Refused: details.kind = "refused"; break;
+    case AckAnswer::Silent: details.kind = "silent"; break;
+    case AckAnswer::LineLost: details.kind = "unplugged"; break;
+    case AckAnswer::Acknowledged: break;
+    }
+    return details;
+}

@@ -3,6 +3,8 @@
 // JSON, what the station window shows in a tile, and what the card's record holds all come
 // from here, never from what was printed while the job ran.
 
+#include "firmware/blockfailure.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -25,6 +27,9 @@ struct ProblemDetails
     std::optional<uint32_t> address;  // its flash byte address
     wxString kind;                    // "refused", "silent" or "unplugged"
 };
+
+// A block write's failure as the details name it; empty details where no block failed.
+ProblemDetails problemDetailsOf(const BlockFailure& failure);
 
 struct CardOutcome
 {

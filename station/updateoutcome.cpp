@@ -6,12 +6,14 @@
 
 #include <wx/intl.h>
 
-void takeFirmwareFile(CardOutcome& card, const wxString& path, const FirmwareHeader& header)
+void takeFirmwareFile(CardOutcome& card, const wxString& path, const FirmwareHeader& header,
+                      const std::string& fileSha256)
 {
     wxString crc = hexBytes(header.applicationCRC(), 3);
     crc.Replace(" ", "");
     card.file = path;
     card.fileCrc = crc;
+    card.fileSha256 = fileSha256;
 }
 
 void takeUpdateFacts(CardOutcome& card, UpdateOutcome outcome, const UpdateFacts& facts)
@@ -20,6 +22,7 @@ void takeUpdateFacts(CardOutcome& card, UpdateOutcome outcome, const UpdateFacts
     card.eraseConfirmed = facts.eraseConfirmed;
     card.bootVersion = facts.bootVersion;
     card.signature = facts.signature;
+    card.details = problemDetailsOf(facts.failedBlock);
     card.exitCode = updateExitCode(outcome);
     if (outcome == UpdateOutcome::Updated)
         card.problem = *card.verified ? wxString() : oneLine(facts.unverifiedReason);

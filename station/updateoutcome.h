@@ -7,9 +7,13 @@
 #include "firmware/updatesequence.h"
 #include "station/cardoutcome.h"
 
-// The firmware file by its full path, and its application CRC as six hex digits.
-void takeFirmwareFile(CardOutcome& card, const wxString& path, const FirmwareHeader& header);
+#include <string>
+
+// The firmware file by its full path, its application CRC as six hex digits and its SHA-256.
+void takeFirmwareFile(CardOutcome& card, const wxString& path, const FirmwareHeader& header,
+                      const std::string& fileSha256);
 // How the update ended: verified, the erase, the bootloader's version and signature, its
-// exit code and, for a failure or an unverified success, its problem in one line. The
+// exit code, where a block failed and, for a failure or an unverified success, its problem
+// in one line. The
 // result itself is the engine's (cardsrun.h) or the caller's to set.
 void takeUpdateFacts(CardOutcome& card, UpdateOutcome outcome, const UpdateFacts& facts);

@@ -202,8 +202,7 @@ void Watch::updateCard(size_t at, size_t card, std::unique_ptr<SerialPort> port)
     outcome.port = m_summary.ports[at].port;
     outcome.device = m_setup.names.devicePath(number);
     outcome.stableName = stableNameOf(outcome.device, m_setup.serialFolder);
-    takeFirmwareFile(outcome, m_setup.file, firmware);
-    outcome.fileSha256 = m_setup.fileSha256;
+    takeFirmwareFile(outcome, m_setup.file, firmware, m_setup.fileSha256);
     CardReport report(card, outcome, m_observer);
     const auto start = Clock::now();
     startCard(report, m_observer);

@@ -34,6 +34,7 @@
 #include "station/cardsrun.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class FirmwareHeader;
@@ -78,9 +79,10 @@ struct WatchSetup
     PortFactory makePort;
     // A loaded firmware file that passed its checks; it outlives the watch.
     const FirmwareHeader* firmware = nullptr;
-    // The file by its full path, as each card's outcome and record name it.
+    // The file by its full path and its SHA-256 (lower-case hex), as each card's outcome and
+    // record name it.
     wxString file;
-    wxString fileSha256;
+    std::string fileSha256;
     // Only a card that checked the image and whose new firmware answered passes; every other
     // success fails (newfirmware.h, UpdateControls::verifiedOnly). The cards' exit codes are
     // those of updateexitcode.h.

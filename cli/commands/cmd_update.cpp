@@ -20,6 +20,8 @@
 #include "cli/commands/unansweredports.h"
 #include "cli/commands/watchcommand.h"
 #include "firmware/firmwareloader.h"
+#include "firmware/sha256.h"
+#include "firmware/sha256pin.h"
 #include "firmware/updatesequence.h"
 #include "serial/devicefiles.h"
 #include "serial/platformport.h"
@@ -102,7 +104,8 @@ FirmwarePrinter::Mode printerMode(bool json)
 }
 
 // With --identify, "model" and "serial" follow: null when the new firmware did not answer.
-void printJson(const FirmwarePrinter& printer, UpdateOutcome outcome, const std::optional<NewFirmwareAnswer>& identity)
+void printJson(const FirmwarePrinter& printer, UpdateOutcome outcome, const std::string& fileSha256,
+               const std::optional<NewFirmwareAnswer>& identity)
 {
     const UpdateFacts facts = printer.facts().value_or(UpdateFacts());
     Json json;
@@ -113,6 +116,7 @@ void printJson(const FirmwarePrinter& printer, UpdateOutcome outcome, const std:
     json["eraseConfirmed"] = facts.eraseConfirmed ? Json(*facts.eraseConfirmed) : Json();
     json["bootVersion"] = textOrNull(facts.bootVersion);
     json["signature"] = textOrNull(facts.signature);
+    json["fileSha256"] = fileSha256;
     if (identity) {
         json["model"] = textOrNull(identity->model);
         json["serial"] = textOrNull(identity->serial);
@@ -129,11 +133,12 @@ std::optional<NewFirmwareAnswer> identityOf(bool asked, UpdateOutcome outcome, c
     return identifyUpdatedCard(makePort, printer, json);
 }
 
-// The card's outcome, and so its record, names the file and its application CRC.
-void noteFirmware(CardOutcome* outcome, const wxString& path, const FirmwareHeader& header)
+// The card's outcome, and so its record, names the file, its application CRC and its SHA-256.
+void noteFirmware(CardOutcome* outcome, const wxString& path, const FirmwareHeader& header,
+                  const std::string& fileSha256)
 {
     if (outcome)
-        takeFirmwareFile(*outcome, path, header);
+        takeFirmwareFile(*outcome, path, header, fileSha256);
 }
 
 // What an interrupted update did to the card, for the line that ends it: whether the
@@ -186,7 +191,7 @@ int finishCard(const FirmwarePrinter& printer, UpdateOutcome outcome, int exitCo
 // update --all: one scan of COM1 to COM16, then every card that answered at once.
 // `expected`: the cards that must succeed (--expect), 0 for any number.
 int updateEveryBootloader(const CliContext& context, const wxString& path, const FirmwareHeader& header,
-                          bool requireVerified, bool identify, int expected)
+                          const std::string& fileSha256, bool requireVerified, bool identify, int expected)
 {
     const bool json = context.options.json;
     if (!json)
@@ -205,9 +210,9 @@ int updateEveryBootloader(const CliContext& context, const wxString& path, const
     for (const FoundBootloader& card : found)
         names.push_back({wxString::Format("COM%d", int(card.number)),
                          context.installation.portNames().devicePath(card.number)});
-    const int exitCode = runCardJobs(names, context, [&found, &path, &header, &context, json, requireVerified,
-                                                      identify](size_t k, CardOutcome& outcome) {
-        noteFirmware(&outcome, path, header);
+    return runCardJobs(names, context, [&found, &path, &header, &fileSha256, &context, json, requireVerified,
+                                        identify](size_t k, CardOutcome& outcome) {
+        noteFirmware(&outcome, path, header, fileSha256);
         // The reports repeat what the card's lines say, as on one card.
         wxLogNull quiet;
         FirmwarePrinter printer(printerMode(json));
@@ -221,14 +226,13 @@ int updateEveryBootloader(const CliContext& context, const wxString& path, const
         const std::optional<NewFirmwareAnswer> identity =
             identityOf(identify, updated, tracedPorts(context, true), printer, json);
         if (json)
-            printJson(printer, updated, identity);
+            printJson(printer, updated, fileSha256, identity);
         const PortNames portNames = context.installation.portNames();
         const int finished = finishCard(
             printer, updated, exitCodeOf(updated, {found[k].number, found[k].number}, false, portNames), portNames,
             &outcome);
         return identity ? noteIdentity(*identity, requireVerified, finished, &outcome) : finished;
     }, how);
-    return found.empty() ? std::max<int>(exitCode, exitCommunication) : exitCode;
 }
 
 // What the arguments of update ask for.
@@ -243,6 +247,8 @@ struct UpdateRequest
     // --count: the cards after which a watch ends, 0 for no end.
     size_t count = 0;
     wxString file;
+    // --sha256: the file's pinned SHA-256 as given; empty for none.
+    wxString sha256;
 };
 
 // A switch given twice is a script's mistake worth saying: the second says nothing new,
@@ -263,6 +269,7 @@ bool parseUpdateArguments(const std::vector<wxString>& arguments, UpdateRequest&
     size_t files = 0;
     bool expectSeen = false;
     bool countSeen = false;
+    bool sha256Seen = false;
     for (size_t at = 0; at < arguments.size() && error.empty(); ++at) {
         const wxString& argument = arguments[at];
         wxString value;
@@ -293,6 +300,15 @@ bool parseUpdateArguments(const std::vector<wxString>& arguments, UpdateRequest&
                 error = _("update: --expect takes the number of cards, from 1 to 16.");
             expectSeen = true;
             request.expected = static_cast<int>(number);
+        } else if (argument == "--sha256" || argument.StartsWith("--sha256=", &value)) {
+            if (argument == "--sha256" && ++at < arguments.size())
+                value = arguments[at];
+            if (sha256Seen)
+                error = wxString::Format(_("update: %s is given more than once."), "--sha256");
+            else if (!isSha256Text(value))
+                error = _("update: --sha256 takes the file's SHA-256, 64 hex digits.");
+            sha256Seen = true;
+            request.sha256 = value;
         } else if (argument.StartsWith("-") && argument != "-") {
             error = wxString::Format(_("update: unknown argument \"%s\"."), argument);
         } else if (files++ == 0) {
@@ -346,6 +362,13 @@ FirmwareLoadResult loadFirmware(const wxString& path, bool quiet, std::ifstream&
     return loaded;
 }
 
+// A file other than the one --sha256 pins is refused before any card is touched.
+bool pinnedFileMatches(const UpdateRequest& request, const wxString& path, const std::string& fileSha256,
+                       wxString& problem)
+{
+    return request.sha256.empty() || matchesPinnedSha256(path, fileSha256, request.sha256, problem);
+}
+
 } // namespace
 
 int checkUpdateCards(const CliContext& context, std::vector<wxString>& files, wxString& problem)
@@ -360,7 +383,9 @@ int checkUpdateCards(const CliContext& context, std::vector<wxString>& files, wx
     // Said once in one line by the run, for all its cards.
     files = {wxFileName(request.file).GetAbsolutePath()};
     const FirmwareLoadResult loaded = loadFirmware(files.front(), true, stream, image, header, problem);
-    return loaded == FirmwareLoadResult::Loaded ? exitSuccess : exitFile;
+    if (loaded != FirmwareLoadResult::Loaded || !pinnedFileMatches(request, files.front(), sha256Hex(image), problem))
+        return exitFile;
+    return exitSuccess;
 }
 
 int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
@@ -404,9 +429,16 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
             context.outcome->problem = oneLine(error);
         return exitFile;
     }
+    const std::string fileSha256 = sha256Hex(image);
+    if (!pinnedFileMatches(request, path, fileSha256, error)) {
+        reportError(error);
+        if (context.outcome)
+            context.outcome->problem = error;
+        return exitFile;
+    }
 
     if (request.watch)
-        return runUpdateWatch(context, {path, &*header, request.requireVerified, request.count});
+        return runUpdateWatch(context, {path, fileSha256, &*header, request.requireVerified, request.count});
     // One port given: when it cannot be opened, why, instead of a scan that finds nothing.
     if (chosen.given()) {
         const PortStatus status = probeDevice(context.installation.portNames().devicePath(ports.first), DeviceUsers());
@@ -416,9 +448,9 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
         }
     }
     if (request.all)
-        return updateEveryBootloader(context, path, *header, request.requireVerified, request.identify,
+        return updateEveryBootloader(context, path, *header, fileSha256, request.requireVerified, request.identify,
                                      request.expected);
-    noteFirmware(context.outcome, path, *header);
+    noteFirmware(context.outcome, path, *header, fileSha256);
     FirmwarePrinter printer(printerMode(json));
     printer.setImage(header->imageSize(), header->pageSize());
     const PortFactory makePort = tracedPorts(context, !chosen.given());
@@ -429,7 +461,7 @@ int runUpdate(CliContext& context, const std::vector<wxString>& arguments)
         reportInterruption(interruptedUpdateReport(printer));
     const std::optional<NewFirmwareAnswer> identity = identityOf(request.identify, outcome, makePort, printer, json);
     if (json)
-        printJson(printer, outcome, identity);
+        printJson(printer, outcome, fileSha256, identity);
     const int exitCode = exitCodeOf(outcome, ports, chosen.given(), context.installation.portNames());
     // A port that cannot be opened has been explained already.
     if (exitCode == exitPort)

@@ -82,6 +82,7 @@ int runUpdateWatch(const CliContext& context, const WatchRequest& request)
     setup.makePort = tracedWatchPorts(context, setup.ports);
     setup.firmware = request.firmware;
     setup.file = request.file;
+    setup.fileSha256 = request.fileSha256;
     setup.requireVerified = request.requireVerified;
     setup.count = request.count;
     setup.run.stop = &interruption();

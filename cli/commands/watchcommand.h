@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <string>
 
 struct CliContext;
 class FirmwareHeader;
@@ -15,6 +16,7 @@ class FirmwareHeader;
 struct WatchRequest
 {
     wxString file; // by its full path
+    std::string fileSha256;
     const FirmwareHeader* firmware = nullptr;
     bool requireVerified = false;
     size_t count = 0;

@@ -16,6 +16,7 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -86,24 +87,62 @@ void printSummary(const std::vector<Card>& cards, const CardsRun& how)
     printText(text);
 }
 
-void printJson(const std::vector<Card>& cards, const CardsRun& how = {})
+Json detailsJson(const ProblemDetails& details)
+{
+    if (!details.block)
+        return Json();
+    return {{"block", *details.block},
+            {"address", details.address ? Json(*details.address) : Json()},
+            {"kind", textOrNull(details.kind)}};
+}
+
+// The run's verdict beside its cards: what a line's script decides on without going
+// through them.
+void addVerdict(Json& document, const std::vector<Card>& cards, int exitCode, const CardsRun& how)
+{
+    size_t counts[4] = {};
+    for (const Card& card : cards)
+        ++counts[static_cast<size_t>(card.outcome.result)];
+    document["exitCode"] = exitCode;
+    document["ok"] = counts[static_cast<size_t>(CardResult::ok)];
+    document["okUnverified"] = counts[static_cast<size_t>(CardResult::okUnverified)];
+    document["failed"] = counts[static_cast<size_t>(CardResult::failed)];
+    document["interrupted"] = counts[static_cast<size_t>(CardResult::interrupted)];
+    document["missing"] = how.expected > static_cast<int>(cards.size()) ? how.expected - cards.size() : 0;
+}
+
+} // namespace
+
+Json cardJson(const CardOutcome& outcome, Json output)
+{
+    Json entry;
+    entry["port"] = textOrNull(outcome.port);
+    entry["device"] = textOrNull(outcome.device);
+    entry["result"] = outcome.exitCode == exitSuccess ? "ok" : "failed";
+    entry["exitCode"] = outcome.exitCode;
+    entry["problem"] = textOrNull(outcome.problem);
+    entry["verified"] = outcome.verified ? Json(*outcome.verified) : Json();
+    entry["output"] = std::move(output);
+    entry["model"] = textOrNull(outcome.model);
+    entry["serial"] = textOrNull(outcome.serial);
+    entry["file"] = textOrNull(outcome.file);
+    entry["fileCrc"] = textOrNull(outcome.fileCrc);
+    entry["fileSha256"] = textOrNull(outcome.fileSha256);
+    entry["seconds"] = std::round(outcome.seconds * 1000) / 1000;
+    entry["details"] = detailsJson(outcome.details);
+    entry["recorded"] = outcome.recorded ? Json(*outcome.recorded) : Json();
+    return entry;
+}
+
+namespace {
+
+void printJson(const std::vector<Card>& cards, int exitCode, const CardsRun& how = {})
 {
     Json listed = Json::array();
     for (const Card& card : cards) {
-        const CardOutcome& outcome = card.outcome;
-        const bool ok = outcome.exitCode == exitSuccess;
-        Json entry;
-        entry["port"] = textOrNull(outcome.port);
-        entry["device"] = textOrNull(outcome.device);
-        entry["result"] = ok ? "ok" : "failed";
-        entry["exitCode"] = outcome.exitCode;
-        entry["problem"] = textOrNull(outcome.problem);
-        entry["verified"] = outcome.verified ? Json(*outcome.verified) : Json();
-        if (outcome.recorded)
-            entry["recorded"] = *outcome.recorded;
         // A job with --json prints one document, which this one takes in as it is.
         const wxString& output = card.kept;
-        entry["output"] = wxString(output).Trim().empty() ? Json() : Json::parse(output.utf8_string());
+        Json entry = cardJson(card.outcome, wxString(output).Trim().empty() ? Json() : Json::parse(output.utf8_string()));
         listed.push_back(std::move(entry));
     }
     Json document = {{"cards", std::move(listed)}};
@@ -114,6 +153,7 @@ void printJson(const std::vector<Card>& cards, const CardsRun& how = {})
         document["unansweredPorts"] = std::move(unanswered);
         document["expectedCards"] = how.expected > 0 ? Json(how.expected) : Json();
     }
+    addVerdict(document, cards, exitCode, how);
     printText(jsonText(document));
 }
 
@@ -183,8 +223,11 @@ int runOnEveryPort(const Command& command, CliContext& context)
 int refuseRun(bool json, int exitCode, const wxString& problem)
 {
     reportError(problem);
-    if (json)
-        printText(jsonText({{"cards", Json::array()}, {"error", problem}}));
+    if (json) {
+        Json document = {{"cards", Json::array()}, {"error", problem}};
+        addVerdict(document, {}, interrupted() ? interruptedExitCode() : exitCode, {});
+        printText(jsonText(document));
+    }
     return exitCode;
 }
 
@@ -221,17 +264,21 @@ int runCardJobs(const std::vector<CardPort>& ports, const CliContext& context,
     for (size_t k = 0; k < cards.size(); ++k)
         cards[k] = {outcomes[k], kept[k]};
 
-    if (json)
-        printJson(cards, how);
-    else if (!alone)
-        printSummary(cards, how);
-    if (!alone)
-        reportStoppedCards(cards);
     int highest = record && record->failed() ? exitFile : exitSuccess;
     for (const Card& card : cards)
         highest = std::max(highest, card.outcome.exitCode);
     // Cards missing from those expected did not answer, as a card that falls silent.
     if (how.expected > 0 && cards.size() < static_cast<size_t>(how.expected))
         highest = std::max<int>(highest, exitCommunication);
+    // A scan that found no card found no bootloader.
+    if (how.scan && cards.empty())
+        highest = std::max<int>(highest, exitCommunication);
+
+    if (json)
+        printJson(cards, interrupted() ? interruptedExitCode() : highest, how);
+    else if (!alone)
+        printSummary(cards, how);
+    if (!alone)
+        reportStoppedCards(cards);
     return highest;
 }

@@ -15,16 +15,32 @@
 //               "verified":true when the card confirmed the result (an update's CRC
 //                          check, write --verify's read-back), false when an update's
 //                          was not confirmed, null where no check was asked for,
-//               "output":  the JSON the command prints for one card, or null}, ...]}
+//               "output":  the JSON the command prints for one card, or null,
+//               "model", "serial": as the card gave them; null where the job did not ask,
+//               "file", "fileCrc", "fileSha256": update's firmware file by its full path,
+//                          its application CRC and its SHA-256; null for read and write,
+//               "seconds": how long the card's job took, to the millisecond,
+//               "details": where a failed update stopped, {"block": counted from 1,
+//                          "address": its flash byte address, "kind": "refused" (the
+//                          bootloader answered another byte than its acknowledgement),
+//                          "silent" or "unplugged" (the line was lost)}; null where no
+//                          block write failed,
+//               "recorded":whether the card's record was written; null when the run keeps
+//                          no record}, ...],
+//      "exitCode":     the run's exit code, as the program ends with it,
+//      "ok", "okUnverified", "failed", "interrupted": the cards of each result, as the
+//                      records name them ("ok-unverified": succeeded, not confirmed),
+//      "missing":      the cards --expect counted on that the scan did not find; 0 without it}
 // A run refused before any card was touched (a usage error, a firmware or --from file that
 // cannot be used, a record file that cannot be opened) prints {"cards": [], "error": the
-// message}.
-// update --all adds, after "cards":
+// message} with the verdict after it.
+// update --all adds, between "cards" and the verdict:
 //   "unansweredPorts": [{"port": "COM6", "device": ..., "reason": "no card answered"}, ...]:
 //                      the ports of the scan where a device is but no card was found,
 //   "expectedCards":   the number of --expect, or null.
 
 #include "cli/commands/unansweredports.h"
+#include "json/json.h"
 #include "station/cardsrun.h"
 
 #include <wx/string.h>
@@ -35,6 +51,9 @@
 
 struct CliContext;
 struct Command;
+
+// A card's object of the document, with the command's output for one card (or null).
+Json cardJson(const CardOutcome& outcome, Json output);
 
 // Runs the command on every port of --port at once, or with --json or a record on the one
 // card of a run without a port list. The exit code: 0 when every card succeeded, otherwise the

@@ -2,6 +2,7 @@
 
 #include "cli/interrupt.h"
 #include "cli/printing/console.h"
+#include "cli/printing/manycards.h"
 #include "cli/printing/output.h"
 #include "cli/printing/progressline.h"
 #include "cli/printing/terminaltext.h"
@@ -147,15 +148,6 @@ void WatchScreen::printLine(const Row& row, const CardEvent& event)
 
 void WatchScreen::printJson(const Row& row, const CardOutcome& outcome)
 {
-    Json entry;
-    entry["port"] = textOrNull(outcome.port);
-    entry["device"] = textOrNull(outcome.device);
-    entry["result"] = outcome.exitCode == 0 ? "ok" : "failed";
-    entry["exitCode"] = outcome.exitCode;
-    entry["problem"] = textOrNull(outcome.problem);
-    entry["verified"] = outcome.verified ? Json(*outcome.verified) : Json();
-    if (outcome.recorded)
-        entry["recorded"] = *outcome.recorded;
     Json output;
     output["log"] = row.log;
     output["port"] = outcome.port;
@@ -163,10 +155,7 @@ void WatchScreen::printJson(const Row& row, const CardOutcome& outcome)
     output["eraseConfirmed"] = outcome.eraseConfirmed ? Json(*outcome.eraseConfirmed) : Json();
     output["bootVersion"] = textOrNull(outcome.bootVersion);
     output["signature"] = textOrNull(outcome.signature);
-    entry["output"] = std::move(output);
-    entry["model"] = textOrNull(outcome.model);
-    entry["serial"] = textOrNull(outcome.serial);
-    printText(jsonText(entry));
+    printText(jsonText(cardJson(outcome, std::move(output))));
 }
 
 void WatchScreen::redrawLoop()

@@ -6,9 +6,9 @@
 //   - elsewhere (a pipe, a log file), one line per event of a port: "COM3: card found",
 //     "COM3: OK, verified, SN0042, 11.6 s";
 //   - with --json, one JSON object on a line per card that ended, written and flushed as it
-//     ends: the members of a card of the {"cards": ...} document (manycards.h), then
-//         "model", "serial": as the card's new firmware gave them, or null,
-//     where "output" holds what an update prints with --json but "outcome".
+//     ends: a card of the {"cards": ...} document (manycards.h), with "model" and "serial" as
+//     the card's new firmware gave them, and "output" holding what an update prints with
+//     --json but "outcome" and "status".
 // The session's summary per port follows once the watch has ended (not with --json).
 //
 // Thread contract: the watch's threads call it at once (stationobserver.h); it takes its

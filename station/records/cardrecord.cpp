@@ -11,9 +11,17 @@
 
 namespace {
 
-constexpr const char* columns[] = {"time",   "station",     "command",   "port",     "device",
-                                   "model",  "serial",      "file",      "fileCrc",  "bootVersion",
-                                   "signature", "result",   "exitCode",  "problem",  "seconds"};
+constexpr const char* columns[] = {
+    "time",      "station", "command",  "port",    "device",  "model",   "serial",
+    "file",      "fileCrc", "bootVersion", "signature", "result", "exitCode", "problem",
+    "seconds",   "id",      "run",      "started", "operator", "order",  "fileSha256"};
+// The columns of the records an earlier version wrote: up to seconds.
+constexpr size_t earlierColumns = 15;
+
+size_t columnCount(RecordColumns set)
+{
+    return set == RecordColumns::earlier ? earlierColumns : std::size(columns);
+}
 
 // Always with a point, whatever the locale, and without the library's number formatting:
 // that takes a copy of the current locale object, which is not safe while the cards of a
@@ -54,44 +62,49 @@ RecordFormat recordFormatOf(const wxString& path)
     return wxFileName(path).GetExt().Lower() == "csv" ? RecordFormat::csv : RecordFormat::jsonLines;
 }
 
-std::string recordHeader(RecordFormat format)
+std::string recordHeader(RecordFormat format, RecordColumns set)
 {
     if (format != RecordFormat::csv)
         return {};
     std::string header;
-    for (const char* column : columns)
-        header += (header.empty() ? "" : ",") + std::string(column);
+    for (size_t k = 0; k < columnCount(set); ++k)
+        header += (header.empty() ? "" : ",") + std::string(columns[k]);
     return header + "\r\n";
 }
 
-std::string recordLine(const CardRecord& r, RecordFormat format)
+std::string recordLine(const CardRecord& r, RecordFormat format, RecordColumns set)
 {
+    // In the columns' order; the numbers as numbers.
+    const wxString texts[] = {r.time,   r.station,  r.command, r.port,     r.device,      r.model,
+                              r.serial, r.file,     r.fileCrc, r.bootVersion, r.signature, r.result,
+                              {},       r.problem,  {},        r.id,       r.run,         r.started,
+                              r.operatorName, r.order, r.fileSha256};
+    static_assert(std::size(texts) == std::size(columns));
+    constexpr size_t exitCodeColumn = 12;
+    constexpr size_t secondsColumn = 14;
+    const std::string seconds = secondsText(r.seconds);
     if (format == RecordFormat::jsonLines) {
         Json line;
-        line["time"] = r.time;
-        line["station"] = r.station;
-        line["command"] = r.command;
-        line["port"] = r.port;
-        line["device"] = r.device;
-        line["model"] = r.model;
-        line["serial"] = r.serial;
-        line["file"] = r.file;
-        line["fileCrc"] = r.fileCrc;
-        line["bootVersion"] = r.bootVersion;
-        line["signature"] = r.signature;
-        line["result"] = r.result;
-        line["exitCode"] = r.exitCode;
-        line["problem"] = r.problem;
-        line["seconds"] = Json::parse(secondsText(r.seconds));
+        for (size_t k = 0; k < std::size(columns); ++k) {
+            if (k == exitCodeColumn)
+                line[columns[k]] = r.exitCode;
+            else if (k == secondsColumn)
+                line[columns[k]] = Json::parse(seconds);
+            else
+                line[columns[k]] = texts[k];
+        }
         return jsonText(line).utf8_string();
     }
-    const wxString texts[] = {r.time,        r.station,   r.command, r.port,   r.device,
-                              r.model,       r.serial,    r.file,    r.fileCrc, r.bootVersion,
-                              r.signature,   r.result};
     std::string line;
-    for (const wxString& text : texts)
-        line += csvField(text) + ",";
-    line += std::to_string(r.exitCode) + "," + csvField(r.problem) + "," + secondsText(r.seconds);
+    for (size_t k = 0; k < columnCount(set); ++k) {
+        line += k ? "," : "";
+        if (k == exitCodeColumn)
+            line += std::to_string(r.exitCode);
+        else if (k == secondsColumn)
+            line += seconds;
+        else
+            line += csvField(texts[k]);
+    }
     return line + "\r\n";
 }
 

@@ -27,16 +27,26 @@ struct CardRecord
     int exitCode = 0;
     wxString problem;
     double seconds = 0;
+    wxString id;  // the record's own identifier, a random UUID (version 4)
+    wxString run; // the run's, the same for every card of one run of the command line
+    wxString started; // as time: when the card's run started
+    wxString operatorName; // --operator: who ran the line
+    wxString order;        // --order: the work order
+    wxString fileSha256;   // the firmware file's SHA-256, lower-case hex
 };
 
 enum class RecordFormat { csv, jsonLines };
 
+// A CSV file started by an earlier version has the columns up to seconds, and is continued
+// with those; everything else gets all of them.
+enum class RecordColumns { all, earlier };
+
 RecordFormat recordFormatOf(const wxString& path);
 
 // The CSV header row, CRLF-terminated; empty for JSON Lines, which has none.
-std::string recordHeader(RecordFormat format);
+std::string recordHeader(RecordFormat format, RecordColumns columns = RecordColumns::all);
 // The record as one line of the format, newline-terminated (CRLF for CSV), UTF-8.
-std::string recordLine(const CardRecord& record, RecordFormat format);
+std::string recordLine(const CardRecord& record, RecordFormat format, RecordColumns columns = RecordColumns::all);
 
 // Now, as the time column gives it: 2026-12-16T17:31:05.123Z.
 wxString recordTimeNow();

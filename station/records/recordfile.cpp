@@ -66,6 +66,7 @@ bool RecordFile::startIsOurs(wxString& reason)
         return true;
     const bool csv = m_format == RecordFormat::csv;
     const std::string expected = csv ? withoutLineEnd(recordHeader(m_format)) : std::string("{\"time\":");
+    const std::string earlier = withoutLineEnd(recordHeader(m_format, RecordColumns::earlier));
     // A spreadsheet that saved the file may have put a byte order mark in front.
     const std::string mark = "\xEF\xBB\xBF";
     std::string start;
@@ -75,8 +76,19 @@ bool RecordFile::startIsOurs(wxString& reason)
         start.erase(0, mark.size());
     const size_t end = start.find('\n');
     const bool wholeLine = end != std::string::npos || static_cast<int64_t>(start.size()) == size;
-    const bool ours = csv ? wholeLine && withoutLineEnd(start.substr(0, end)) == expected
-                          : start.compare(0, expected.size(), expected) == 0;
+    const std::string first = withoutLineEnd(start.substr(0, end));
+    // A table of an earlier version goes on in its own columns: a spreadsheet or a
+    // database import that reads it expects every row to have as many as its header.
+    if (csv && wholeLine && first == earlier) {
+        m_columns = RecordColumns::earlier;
+        if (m_notice)
+            m_notice(wxString::Format(_("The record file %s has the columns of an earlier version, and its records "
+                                        "go on without the new ones: start a new record file to record id, run, "
+                                        "operator, order and fileSha256."),
+                                      m_path));
+        return true;
+    }
+    const bool ours = csv ? wholeLine && first == expected : start.compare(0, expected.size(), expected) == 0;
     if (ours)
         return true;
     reason = csv ? _("its first line is not the header of this program's records")
@@ -125,7 +137,7 @@ bool RecordFile::append(const CardRecord& record, wxString& reason)
 {
     // Cards that end together wait for the same lock side by side, not one after another.
     const auto start = std::chrono::steady_clock::now();
-    const std::string line = recordLine(record, m_format);
+    const std::string line = recordLine(record, m_format, m_columns);
     std::lock_guard<std::mutex> hold(m_lock);
     if (!lock(start, reason))
         return false;
@@ -135,7 +147,7 @@ bool RecordFile::append(const CardRecord& record, wxString& reason)
         return false;
     std::string text;
     if (size == 0) {
-        text = recordHeader(m_format);
+        text = recordHeader(m_format, m_columns);
     } else {
         std::string last;
         if (!readRecordFile(m_file, size - 1, 1, last, reason))

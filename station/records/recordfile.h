@@ -40,7 +40,8 @@ public:
     // Opens path for appending, creating it, and checks it under its lock. False with the
     // reason when it cannot be opened, is no regular file (a FIFO or device is refused at
     // once, never waited for), stays locked past lockPatience, or holds something other
-    // than this program's records: a CSV file whose first line is not its header, another
+    // than this program's records: a CSV file whose first line is not its header (or the
+    // earlier version's, whose columns it then keeps, said once through the notice), another
     // file whose first line is not one of its JSON Lines records.
     // The notice, which may be called from any thread, is said in the user's words where the
     // front end says such things; cancel may be null.
@@ -60,6 +61,7 @@ private:
     std::mutex m_lock;
     wxString m_path;
     RecordFormat m_format = RecordFormat::jsonLines;
+    RecordColumns m_columns = RecordColumns::all;
     intptr_t m_file = -1;
     bool m_toldWaiting = false; // under m_lock
     const CancelFlag* m_cancel = nullptr;

@@ -1,10 +1,17 @@
 #include "station/records/stationrecord.h"
 
+#include "station/records/randomid.h"
+
 #include "settings/installation.h"
 #include "settings/settingsfile.h"
 
 #include <wx/fileconf.h>
 #include <wx/utils.h>
+
+StationRecord::StationRecord(const wxString& station, const wxString& command)
+    : m_station(station), m_command(command), m_run(randomUuid())
+{
+}
 
 wxString StationRecord::fileFor(const Installation& installation, const wxString& given)
 {
@@ -48,6 +55,12 @@ bool StationRecord::add(const CardOutcome& card, wxString& reason)
     line.exitCode = card.exitCode;
     line.problem = card.result == CardResult::ok ? wxString() : card.problem;
     line.seconds = card.seconds;
+    line.id = randomUuid();
+    line.run = m_run;
+    line.started = card.started;
+    line.operatorName = m_operator;
+    line.order = m_order;
+    line.fileSha256 = card.fileSha256;
     if (m_file.append(line, reason))
         return true;
     m_failed = true;

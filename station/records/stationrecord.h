@@ -14,7 +14,14 @@ struct Installation;
 class StationRecord
 {
 public:
-    StationRecord(const wxString& station, const wxString& command) : m_station(station), m_command(command) {}
+    // The run's identifier is made here: one object, one run.
+    StationRecord(const wxString& station, const wxString& command);
+
+    // Who runs the line and the work order (--operator, --order), the same for every card
+    // of the run; set before the first card is added.
+    void setOperator(const wxString& name) { m_operator = name; }
+    void setOrder(const wxString& order) { m_order = order; }
+    const wxString& runId() const { return m_run; }
 
     // The record file of a run: the one given, or the settings file's; empty when none.
     static wxString fileFor(const Installation& installation, const wxString& given);
@@ -23,11 +30,12 @@ public:
     static wxString stationName(const wxString& given);
 
     // Opens the file; false with the reason in the user's words. The notice says that
-    // the file's lock is waited for; cancel ends that wait.
+    // the file's lock is waited for, or that it keeps an earlier version's columns; cancel
+    // ends the wait.
     bool open(const wxString& path, const CancelFlag* cancel, RecordFile::Notice notice, wxString& reason);
 
-    // Appends the card's record. A record that cannot be written is counted, and false
-    // with the reason; the other cards go on.
+    // Appends the card's record, under an identifier of its own. A record that cannot be
+    // written is counted, and false with the reason; the other cards go on.
     bool add(const CardOutcome& card, wxString& reason);
     const wxString& path() const { return m_file.path(); }
     // Whether a record could not be written: the run then fails with a file error.
@@ -37,5 +45,8 @@ private:
     RecordFile m_file;
     const wxString m_station;
     const wxString m_command;
+    const wxString m_run;
+    wxString m_operator;
+    wxString m_order;
     std::atomic<bool> m_failed{false};
 };

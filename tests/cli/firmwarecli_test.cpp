@@ -334,7 +334,7 @@ TEST_F(FirmwareCliTest, UpdateExitCodesTellWhatWentWrong)
         << mismatch.out;
     EXPECT_TRUE(mismatch.out.Contains("\"status\":\"Found incompatible device 'VRNBOOT' version 1.0.2 on COM3! "
                                       "Aborting...\",\"port\":\"COM3\",\"verified\":false,\"eraseConfirmed\":null,"
-                                      "\"bootVersion\":\"1.0.2\",\"signature\":\"1E 95 0F\"}}]}"))
+                                      "\"bootVersion\":\"1.0.2\",\"signature\":\"1E 95 0F\",\"fileSha256\":\""))
         << mismatch.out;
     EXPECT_EQ(mismatch.err, "varnocfg-cli: " + problem + "\n");
 

@@ -4,6 +4,7 @@
 #include "tests/cli/runcli.h"
 #include "serial/devicefiles.h"
 #include "tests/firmware/updatefixture.h"
+#include "tests/support/sha256sum.h"
 
 #include <gtest/gtest.h>
 
@@ -98,11 +99,20 @@ TEST_F(ManyCardsTest, JsonHoldsOneObjectPerCard)
     const CliRun run = runCli(ports.folder(), {"--json", "--port", "COM1-COM2,3", "read"});
 
     EXPECT_EQ(run.exitCode, 3) << run.err;
+    // How long each card took differs from run to run: a number, taken out before the
+    // comparison.
+    Json document = Json::parse(run.out.utf8_string());
+    for (Json& entry : document["cards"]) {
+        EXPECT_TRUE(entry["seconds"].is_number()) << run.out;
+        entry.erase("seconds");
+    }
     const std::string card = "\"output\":{\"model\":\"VARNO HT-40\","
                              "\"serial\":\"SIM-000001\",\"fields\":{\"name\":\"\",\"address1\":\"\",\"address2\":\"\","
-                             "\"address3\":\"\",\"address4\":\"\",\"address5\":\"\",\"internet1\":\"\",\"internet2\":\"\"}}}";
+                             "\"address3\":\"\",\"address4\":\"\",\"address5\":\"\",\"internet1\":\"\",\"internet2\":\"\"}},"
+                             "\"model\":\"VARNO HT-40\",\"serial\":\"SIM-000001\",\"file\":null,\"fileCrc\":null,"
+                             "\"fileSha256\":null,\"details\":null,\"recorded\":null}";
     const std::string folder = path(ports.folder());
-    EXPECT_EQ(run.out,
+    EXPECT_EQ(document.dump() + "\n",
               "{\"cards\":["
               "{\"port\":\"COM1\",\"device\":\"" + folder + "/ports/com1\",\"result\":\"ok\",\"exitCode\":0,"
               "\"problem\":null,\"verified\":null," + card + ","
@@ -110,7 +120,9 @@ TEST_F(ManyCardsTest, JsonHoldsOneObjectPerCard)
               "\"problem\":null,\"verified\":null," + card + ","
               "{\"port\":\"COM3\",\"device\":\"" + folder + "/ports/com3\",\"result\":\"failed\",\"exitCode\":3,"
               "\"problem\":\"Error connecting to the electronic card! Communication port not available. COM3 cannot "
-              "be opened; \\\"varnocfg-cli ports\\\" tells why.\",\"verified\":null,\"output\":null}]}\n");
+              "be opened; \\\"varnocfg-cli ports\\\" tells why.\",\"verified\":null,\"output\":null,\"model\":null,"
+              "\"serial\":null,\"file\":null,\"fileCrc\":null,\"fileSha256\":null,\"details\":null,\"recorded\":null}],"
+              "\"exitCode\":3,\"ok\":2,\"okUnverified\":0,\"failed\":1,\"interrupted\":0,\"missing\":0}\n");
 }
 
 TEST_F(ManyCardsTest, APortGivenTwiceIsRefusedBeforeAnythingIsSent)
@@ -321,4 +333,100 @@ TEST_F(ManyCardsTest, OneTraceFileCarriesEveryCardEachLineWithItsPort)
     }
     EXPECT_GT(sentTo[1], 0);
     EXPECT_GT(sentTo[2], 0);
+}
+
+// A line's script reads the verdict beside the cards, and sorts the failed updates by where
+// they stopped: a block the bootloader refused ('?'), one it never answered, a line lost.
+TEST_F(ManyCardsTest, TheDocumentCarriesTheRunsVerdictAndWhereEachFailedUpdateStopped)
+{
+    ports.addCard(1);
+    ports.addCard(2).setFaults(std::vector<std::string>{"reply=x:3F"});
+    ports.addCard(3).setFaults(std::vector<std::string>{"no-reply=A@2"});
+    ports.addCard(4).setFaults(std::vector<std::string>{"reply=A@3:3F"});
+    ports.addCard(5).setFaults(std::vector<std::string>{"hangup=A@4"});
+    const wxString frw = writeFile(files, "update.frw", simFirmwareFile());
+    const std::string sha256 = sha256sumOf(frw);
+    const CliRun run = runCli(ports.folder(), {"--json", "--port", "1-5", "update", path(frw)});
+    EXPECT_EQ(run.exitCode, 4) << run.err;
+    const Json document = Json::parse(run.out.utf8_string());
+    EXPECT_EQ(document["exitCode"], 4);
+    EXPECT_EQ(document["ok"], 1);
+    EXPECT_EQ(document["okUnverified"], 1);
+    EXPECT_EQ(document["failed"], 3);
+    EXPECT_EQ(document["interrupted"], 0);
+    EXPECT_EQ(document["missing"], 0);
+    const Json& cards = document["cards"];
+    ASSERT_EQ(cards.size(), 5u) << run.out;
+    for (const Json& card : cards) {
+        EXPECT_EQ(card["file"], path(frw));
+        EXPECT_EQ(card["fileCrc"].get<std::string>().size(), 6u);
+        EXPECT_EQ(card["fileSha256"], sha256);
+        EXPECT_EQ(card["output"]["fileSha256"], sha256) << "the update's own document names it too";
+        EXPECT_GT(card["seconds"].get<double>(), 0);
+        EXPECT_TRUE(card["recorded"].is_null());
+    }
+    EXPECT_TRUE(cards[0]["details"].is_null());
+    EXPECT_TRUE(cards[1]["details"].is_null()) << "unverified, not failed";
+    const Json stops[] = {{{"block", 2}, {"address", 256}, {"kind", "silent"}},
+                          {{"block", 3}, {"address", 512}, {"kind", "refused"}},
+                          {{"block", 4}, {"address", 768}, {"kind", "unplugged"}}};
+    for (size_t k = 0; k < std::size(stops); ++k)
+        EXPECT_EQ(cards[k + 2]["details"], stops[k]) << cards[k + 2];
+}
+
+TEST_F(ManyCardsTest, TheVerdictCountsTheCardsThatExpectMissed)
+{
+    ports.addCard(1);
+    ports.addCard(3);
+    const wxString frw = writeFile(files, "update.frw", simFirmwareFile());
+    const CliRun run = runCli(ports.folder(), {"--json", "update", "--all", "--expect", "3", path(frw)});
+    EXPECT_EQ(run.exitCode, 4) << run.err;
+    const Json document = Json::parse(run.out.utf8_string());
+    EXPECT_EQ(document["ok"], 2) << run.out;
+    EXPECT_EQ(document["missing"], 1);
+    EXPECT_EQ(document["exitCode"], 4);
+}
+
+// --sha256 pins the one file a line programs: any other is refused before a card is touched,
+// on one port, on several and with --all; a pin that is no SHA-256 is a usage error.
+TEST_F(ManyCardsTest, APinnedFileIsTheOnlyOneProgrammed)
+{
+    ports.addCard(1);
+    ports.addCard(2);
+    const wxString frw = writeFile(files, "update.frw", simFirmwareFile());
+    const std::string sha256 = sha256sumOf(frw);
+    const std::string other = sha256sumOf(writeFile(files, "other.frw", simFirmwareFile(2048)));
+    const std::vector<std::string> refused[] = {
+        {"--port", "1", "update", "--sha256", other, path(frw)},
+        {"--port", "1,2", "update", "--sha256=" + other, path(frw)},
+        {"--json", "update", "--all", "--sha256", other, path(frw)},
+    };
+    for (const std::vector<std::string>& words : refused) {
+        const CliRun run = runCli(ports.folder(), words);
+        EXPECT_EQ(run.exitCode, 5) << words[1] << "\n" << run.out << run.err;
+        EXPECT_EQ(run.err.Freq('\n'), 1u) << run.err;
+        EXPECT_TRUE(run.err.Contains(frw) && run.err.Contains(sha256) && run.err.Contains(other)) << run.err;
+    }
+    const CliRun json = runCli(ports.folder(), refused[2]);
+    EXPECT_EQ(Json::parse(json.out.utf8_string())["exitCode"], 5) << json.out;
+    for (const int card : {1, 2}) {
+        EXPECT_EQ(ports.card(card).state().finishResult, 0) << "COM" << card << " was not touched";
+        EXPECT_EQ(ports.card(card).state().flash, varnosim::CardState().flash);
+    }
+
+    for (const std::string& malformed : {std::string("abc"), sha256 + "0", sha256.substr(1) + "g"}) {
+        const CliRun run = runCli(ports.folder(), {"--port", "1", "update", "--sha256", malformed, path(frw)});
+        EXPECT_EQ(run.exitCode, 2) << malformed << "\n" << run.err;
+        EXPECT_TRUE(run.err.Contains("--sha256")) << run.err;
+    }
+
+    const std::vector<std::string> matching[] = {
+        {"--port", "1", "update", "--sha256", wxString(sha256).Upper().utf8_string(), path(frw)},
+        {"--port", "1,2", "update", "--sha256=" + sha256, path(frw)},
+    };
+    for (const std::vector<std::string>& words : matching) {
+        const CliRun run = runCli(ports.folder(), words);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    }
+    EXPECT_EQ(ports.card(2).state().finishResult, '0');
 }

@@ -2,6 +2,7 @@
 #include "json/json.h"
 #include "tests/cli/runcli.h"
 #include "tests/firmware/updatefixture.h"
+#include "tests/support/sha256sum.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
@@ -9,6 +10,8 @@
 #include <wx/tokenzr.h>
 
 #include <chrono>
+#include <cstdio>
+#include <set>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -28,17 +31,44 @@ wxString contents(const wxString& file)
     return text;
 }
 
-// The CSV's rows after the header, split at commas (the values here hold none).
-std::vector<wxArrayString> rowsOf(const wxString& csv)
+// The CSV file's rows, the header first, as a spreadsheet's import reads them: Python's
+// csv module.
+std::vector<wxArrayString> csvRows(const wxString& file)
 {
+    const std::string command = "python3 -c 'import csv, json, sys; "
+                                "print(json.dumps(list(csv.reader(open(sys.argv[1], newline=\"\")))))' '"
+                                + path(file) + "'";
+    std::FILE* reader = popen(command.c_str(), "r");
+    std::string text;
+    char piece[4096];
+    for (size_t got = 0; reader && (got = std::fread(piece, 1, sizeof piece, reader)) > 0;)
+        text.append(piece, got);
+    if (reader)
+        pclose(reader);
     std::vector<wxArrayString> rows;
-    wxStringTokenizer lines(csv, "\r\n", wxTOKEN_STRTOK);
-    EXPECT_TRUE(lines.HasMoreTokens());
-    EXPECT_TRUE(lines.GetNextToken().StartsWith("time,station,command,port,device,"));
-    while (lines.HasMoreTokens())
-        rows.push_back(wxSplit(lines.GetNextToken(), ',', '\0'));
+    for (const Json& row : Json::parse(text, nullptr, false)) {
+        wxArrayString fields;
+        for (const Json& field : row)
+            fields.push_back(wxString::FromUTF8(field.get<std::string>()));
+        rows.push_back(fields);
+    }
     return rows;
 }
+
+// The rows after the header.
+std::vector<wxArrayString> rowsOf(const wxString& file)
+{
+    std::vector<wxArrayString> rows = csvRows(file);
+    EXPECT_FALSE(rows.empty());
+    if (rows.empty())
+        return rows;
+    EXPECT_EQ(rows.front()[0], "time");
+    rows.erase(rows.begin());
+    return rows;
+}
+
+const char* const allColumns = "time,station,command,port,device,model,serial,file,fileCrc,bootVersion,signature,"
+                               "result,exitCode,problem,seconds,id,run,started,operator,order,fileSha256";
 
 class RecordCliTest : public ::testing::Test
 {
@@ -56,17 +86,20 @@ TEST_F(RecordCliTest, EveryCardOfAnUpdateIsRecordedWithItsTrueResult)
     ports.addCard(3).setFaults(std::vector<std::string>{"no-reply=A@2"});
     const wxString frw = writeFile(files, "update.frw", simFirmwareFile());
     const wxString record = files.file("line.csv");
-    const CliRun run =
-        runCli(ports.folder(), {"--port", "1-3", "--record", path(record), "--station", "bench-7", "update", path(frw)});
+    const CliRun run = runCli(ports.folder(), {"--port", "1-3", "--record", path(record), "--station", "bench-7",
+                                               "--operator", "Bianchi, A.", "--order", "WO-2027-014", "update",
+                                               path(frw)});
     EXPECT_EQ(run.exitCode, 4) << run.out << run.err;
 
-    std::vector<wxArrayString> rows = rowsOf(contents(record));
-    ASSERT_EQ(rows.size(), 3u) << contents(record);
+    std::vector<wxArrayString> rows = csvRows(record);
+    ASSERT_EQ(rows.size(), 4u) << contents(record);
+    EXPECT_EQ(wxJoin(rows.front(), ','), allColumns);
+    rows.erase(rows.begin());
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a[3] < b[3]; });
     const char* const results[] = {"ok", "ok-unverified", "failed"};
     for (size_t k = 0; k < rows.size(); ++k) {
         const wxArrayString& row = rows[k];
-        ASSERT_EQ(row.size(), 15u);
+        ASSERT_EQ(row.size(), 21u);
         EXPECT_EQ(row[1], "bench-7");
         EXPECT_EQ(row[2], "update");
         EXPECT_EQ(row[3], wxString::Format("COM%zu", k + 1));
@@ -75,7 +108,15 @@ TEST_F(RecordCliTest, EveryCardOfAnUpdateIsRecordedWithItsTrueResult)
         EXPECT_EQ(row[8].length(), 6u) << "the file's application CRC in hex";
         EXPECT_EQ(row[10], "1E 97 05");
         EXPECT_EQ(row[11], results[k]);
+        EXPECT_EQ(row[16], rows[0][16]) << "one run";
+        EXPECT_TRUE(row[17].EndsWith("Z") && row[17] <= row[0]) << row[17] << " " << row[0];
+        EXPECT_EQ(row[18], "Bianchi, A.");
+        EXPECT_EQ(row[19], "WO-2027-014");
+        EXPECT_EQ(row[20], sha256sumOf(frw));
     }
+    EXPECT_EQ(rows[0][16].length(), 36u) << rows[0][16];
+    EXPECT_EQ(std::set<wxString>({rows[0][15], rows[1][15], rows[2][15], rows[0][16]}).size(), 4u)
+        << "an id for each record, another for the run";
     EXPECT_EQ(rows[0][9], "1.0.2") << "the boot version the card gave";
     EXPECT_EQ(rows[2][12], "4");
     EXPECT_FALSE(rows[2][13].empty()) << "a failed card says why";
@@ -89,6 +130,10 @@ TEST_F(RecordCliTest, OneCardReadIsRecordedAsJsonLinesWithWhatTheCardSaid)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.out.StartsWith("Model:")) << "one card prints as without a record:\n" << run.out;
     const wxString line = contents(record);
+    const Json keys = Json::parse(line.utf8_string());
+    EXPECT_EQ(keys["fileSha256"], "") << "no file for a read";
+    EXPECT_EQ(keys["operator"], "");
+    EXPECT_EQ(keys["run"].get<std::string>().length(), 36u);
     EXPECT_NE(line.Find("\"command\":\"read\",\"port\":\"COM2\""), wxNOT_FOUND) << line;
     EXPECT_NE(line.Find("\"model\":\"VARNO HT-40\",\"serial\":\"SIM-000001\""), wxNOT_FOUND) << line;
     EXPECT_NE(line.Find("\"result\":\"ok\",\"exitCode\":0,\"problem\":\"\""), wxNOT_FOUND) << line;
@@ -106,7 +151,7 @@ TEST_F(RecordCliTest, TheSettingsFileNamesTheRecordForEveryRun)
         wxFFile(ports.folder() + "/varnocfg.ini", "w").Write("[Records]\nFile=" + named + "\n");
         const CliRun run = runCli(ports.folder(), {"--port", "1", "write", "name=X"});
         EXPECT_NE(run.exitCode, 0);
-        const std::vector<wxArrayString> rows = rowsOf(contents(record));
+        const std::vector<wxArrayString> rows = rowsOf(record);
         ASSERT_EQ(rows.size(), 1u) << named;
         EXPECT_EQ(rows[0][2], "write");
         EXPECT_EQ(rows[0][11], "failed");
@@ -213,4 +258,26 @@ TEST_F(RecordCliTest, ARecordThatCannotBeWrittenShowsInTheSummaryAndTheJson)
     EXPECT_EQ(text.exitCode, 5);
     EXPECT_TRUE(text.out.Contains("  COM1  OK; its record could not be written\n")) << text.out;
     EXPECT_EQ(contents(record), wxString(filler));
+}
+
+// A table an earlier version began goes on in its own columns: the run says once, however
+// many cards it records, that a new file is needed for the new ones.
+TEST_F(RecordCliTest, AnEarlierVersionsTableGoesOnInItsColumnsWithOneNotice)
+{
+    ports.addCard(1);
+    ports.addCard(2);
+    const wxString record = files.file("old.csv");
+    const std::string earlier = "time,station,command,port,device,model,serial,file,fileCrc,bootVersion,signature,"
+                                "result,exitCode,problem,seconds\r\n";
+    wxFFile(record, "wb").Write(earlier.data(), earlier.size());
+    const CliRun run = runCli(ports.folder(), {"--port", "1,2", "--record", path(record), "--operator", "Rossi", "read"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.Freq('\n'), 1u) << run.err;
+    EXPECT_TRUE(run.err.Contains("start a new record file to record id, run, operator, order and fileSha256"))
+        << run.err;
+    const std::vector<wxArrayString> rows = csvRows(record);
+    ASSERT_EQ(rows.size(), 3u) << contents(record);
+    for (const wxArrayString& row : rows)
+        EXPECT_EQ(row.size(), 15u) << wxJoin(row, ',');
+    EXPECT_EQ(rows[1][11], "ok");
 }

@@ -83,12 +83,20 @@ TEST_F(WorkshopCliTest, ReadPrintsTheCardAsTextAndAsJson)
     // One card, as many: the cards' document, the card's object under "output".
     const CliRun json = run({"read", "--json"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_EQ(utf8(json.out), "{\"cards\":[{\"port\":\"COM1\",\"device\":\"" + path(ports.folder()) + "/ports/com1\","
+    // How long the card took differs from run to run: up to it, and after it, exactly.
+    const std::string out = utf8(json.out);
+    const std::string until = "{\"cards\":[{\"port\":\"COM1\",\"device\":\"" + path(ports.folder()) + "/ports/com1\","
                         "\"result\":\"ok\",\"exitCode\":0,\"problem\":null,\"verified\":null,"
                         "\"output\":{\"model\":\"VARNO HT-40\",\"serial\":\"SIM-000001\",\"fields\":{"
                         "\"name\":\"Officina \\\"Rossi\\\"\",\"address1\":\"Via Roma 1\",\"address2\":\"\","
                         "\"address3\":\"20100 Milano\",\"address4\":\"Città alta\",\"address5\":\"\","
-                        "\"internet1\":\"www.rossi.it\",\"internet2\":\"info@rossi.it\"}}}]}\n");
+                        "\"internet1\":\"www.rossi.it\",\"internet2\":\"info@rossi.it\"}},\"model\":\"VARNO HT-40\","
+                        "\"serial\":\"SIM-000001\",\"file\":null,\"fileCrc\":null,\"fileSha256\":null,\"seconds\":";
+    const std::string after = ",\"details\":null,\"recorded\":null}],\"exitCode\":0,\"ok\":1,\"okUnverified\":0,"
+                              "\"failed\":0,\"interrupted\":0,\"missing\":0}\n";
+    EXPECT_EQ(out.substr(0, until.size()), until);
+    ASSERT_GT(out.size(), after.size());
+    EXPECT_EQ(out.substr(out.size() - after.size()), after) << out;
 }
 
 // A script reads a failed card as it reads a good one: the same document, with why.

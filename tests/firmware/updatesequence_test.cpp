@@ -306,6 +306,8 @@ TEST_P(UpdateFailures, EndWithTheirTextsAndTellTheBootloader)
     EXPECT_EQ(observer.updatesEnded, 1);
     EXPECT_EQ(observer.facts.verified, c.verified);
     EXPECT_EQ(str(observer.facts.problem), c.problem);
+    // Only a block write that failed names its block; the refused one here is the second.
+    EXPECT_EQ(observer.facts.failedBlock.block, c.outcome == UpdateOutcome::ProgrammingFailed ? 2 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Update, UpdateFailures, ::testing::ValuesIn(kFailures), RowName());
@@ -321,6 +323,9 @@ TEST_F(UpdateTest, AHangUpWhileProgrammingEndsTheRunAsFailed)
     EXPECT_EQ(reports.at(wxLOG_Error), (Lines{"Writing Flash page failed!", "Device firmware update FAILED!"}));
     EXPECT_EQ(str(observer.facts.problem), "Block 3 of 16 (flash address 0x00200) was not acknowledged: the line was "
                                            "lost (the card or its adapter hung up); boot version 1.0.2; the card is erased: run the update again");
+    EXPECT_EQ(observer.facts.failedBlock.block, 3);
+    EXPECT_EQ(observer.facts.failedBlock.address, 0x200);
+    EXPECT_EQ(observer.facts.failedBlock.answer, AckAnswer::LineLost);
 }
 
 TEST_F(UpdateTest, StrayCarriageReturnsBetweenCommandsAreThrownAwayAndTraced)

@@ -52,7 +52,7 @@ same commands "$commands" "$(complete 'varnocfg-cli ')"
 same options "$options" "$(complete 'varnocfg-cli -')"
 same "options after --port" "$options" "$(complete 'varnocfg-cli --port 3 --')"
 for command in $commands; do
-  named=$( (run_cli "$command" --help | head -n 1 | grep -oE -- '--[a-z][a-z-]*'; echo "$options") | sort -u)
+  named=$( (run_cli "$command" --help | head -n 1 | grep -oE -- '--[a-z][a-z0-9-]*'; echo "$options") | sort -u)
   same "$command's options" "$named" "$(complete "varnocfg-cli $command -")"
 done
 

@@ -38,7 +38,7 @@ done
 grep -q 'varnocfg-guide-en.html' "$root/usr/share/doc/varnocfg/README" 2>/dev/null \
   || fail "/usr/share/doc/varnocfg/README does not point to the guide"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in wx3.2-i18n libwxgtk3.2 libwxbase3.2 libc6; do
+for needed in wx3.2-i18n libwxgtk3.2 libwxbase3.2 libnettle8 libc6; do
   [[ $depends == *"$needed"* ]] || fail "Depends: $depends lacks $needed"
 done
 

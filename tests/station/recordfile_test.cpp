@@ -1,6 +1,8 @@
 // The record file: its two formats, and that records from many threads and runs at once
 // each stay one whole line.
+#include "json/json.h"
 #include "station/records/recordfile.h"
+#include "station/records/stationrecord.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -40,8 +43,19 @@ CardRecord sample()
     r.result = "ok";
     r.exitCode = 0;
     r.seconds = 12.5;
+    r.id = "3f1c0a52-9e1b-4c7d-a2f0-5b8e6d4c1a90";
+    r.run = "0b6e2c1d-7f3a-4e5b-9c8d-1a2b3c4d5e6f";
+    r.started = "2026-12-16T17:30:52.623Z";
+    r.operatorName = "Rossi";
+    r.order = "WO-7";
+    r.fileSha256 = std::string(64, 'a');
     return r;
 }
+
+// The sample's columns after seconds, as a CSV line ends.
+const std::string sampleTail = ",3f1c0a52-9e1b-4c7d-a2f0-5b8e6d4c1a90,0b6e2c1d-7f3a-4e5b-9c8d-1a2b3c4d5e6f,"
+                               "2026-12-16T17:30:52.623Z,Rossi,WO-7,"
+                               + std::string(64, 'a') + "\r\n";
 
 wxString contentsOf(const wxString& path)
 {
@@ -76,13 +90,21 @@ TEST(CardRecord, CsvQuotesWhatItMustAndDisarmsFormulas)
         CardRecord r = sample();
         r.problem = wxString::FromUTF8(c.value);
         const std::string line = recordLine(r, RecordFormat::csv);
-        const std::string expected = std::string(",0,") + c.field + ",12.500\r\n";
+        const std::string expected = std::string(",0,") + c.field + ",12.500" + sampleTail;
         EXPECT_EQ(line.substr(line.size() - expected.size()), expected) << c.value;
     }
     EXPECT_EQ(recordHeader(RecordFormat::csv),
               "time,station,command,port,device,model,serial,file,fileCrc,bootVersion,signature,"
-              "result,exitCode,problem,seconds\r\n");
+              "result,exitCode,problem,seconds,id,run,started,operator,order,fileSha256\r\n");
     EXPECT_EQ(recordLine(sample(), RecordFormat::csv),
+              "2026-12-16T17:31:05.123Z,line-2,update,COM3,/dev/ttyUSB0,HT-700,A123,fw.frw,21CF02,"
+              "1.2,1E 97 05,ok,0,,12.500"
+                  + sampleTail);
+    // An earlier version's table: the columns up to seconds.
+    EXPECT_EQ(recordHeader(RecordFormat::csv, RecordColumns::earlier),
+              "time,station,command,port,device,model,serial,file,fileCrc,bootVersion,signature,"
+              "result,exitCode,problem,seconds\r\n");
+    EXPECT_EQ(recordLine(sample(), RecordFormat::csv, RecordColumns::earlier),
               "2026-12-16T17:31:05.123Z,line-2,update,COM3,/dev/ttyUSB0,HT-700,A123,fw.frw,21CF02,"
               "1.2,1E 97 05,ok,0,,12.500\r\n");
 }
@@ -95,7 +117,11 @@ TEST(CardRecord, JsonLinesCarryTheColumnsInOrderWithNumbersAsNumbers)
               "{\"time\":\"2026-12-16T17:31:05.123Z\",\"station\":\"line-2\",\"command\":\"update\","
               "\"port\":\"COM3\",\"device\":\"/dev/ttyUSB0\",\"model\":\"HT-700\",\"serial\":\"A123\","
               "\"file\":\"fw.frw\",\"fileCrc\":\"21CF02\",\"bootVersion\":\"1.2\",\"signature\":\"1E 97 05\","
-              "\"result\":\"ok\",\"exitCode\":0,\"problem\":\"line one\\nline \\\"two\\\"\",\"seconds\":12.5}\n");
+              "\"result\":\"ok\",\"exitCode\":0,\"problem\":\"line one\\nline \\\"two\\\"\",\"seconds\":12.5,"
+              "\"id\":\"3f1c0a52-9e1b-4c7d-a2f0-5b8e6d4c1a90\",\"run\":\"0b6e2c1d-7f3a-4e5b-9c8d-1a2b3c4d5e6f\","
+              "\"started\":\"2026-12-16T17:30:52.623Z\",\"operator\":\"Rossi\",\"order\":\"WO-7\","
+              "\"fileSha256\":\""
+                  + std::string(64, 'a') + "\"}\n");
     EXPECT_TRUE(recordHeader(RecordFormat::jsonLines).empty());
     EXPECT_EQ(recordFormatOf("/x/records.CSV"), RecordFormat::csv);
     EXPECT_EQ(recordFormatOf("/x/records.jsonl"), RecordFormat::jsonLines);
@@ -375,7 +401,7 @@ TEST(RecordFile, ConcurrentRunsNeverInterleaveWithinALine)
     ASSERT_TRUE(lines.HasMoreTokens());
     EXPECT_EQ(lines.GetNextToken() + "\n", wxString::FromUTF8(recordHeader(RecordFormat::csv)));
     std::vector<int> perPort(runs * cards, 0);
-    const wxRegEx wellFormed("^2026-12-16T17:31:05\\.123Z,line-2,update,COM([0-9]+),.*,0,x{3000},12\\.500\r$");
+    const wxRegEx wellFormed("^2026-12-16T17:31:05\\.123Z,line-2,update,COM([0-9]+),.*,0,x{3000},12\\.500,.*\r$");
     while (lines.HasMoreTokens()) {
         const wxString line = lines.GetNextToken();
         ASSERT_TRUE(wellFormed.Matches(line)) << line.Left(120);
@@ -411,6 +437,84 @@ TEST(RecordFile, ARecordThatCannotBeWrittenIsReportedAndLeavesNoPartialLine)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(contentsOf(path), wxString::FromUTF8(recordLine(sample(), RecordFormat::jsonLines)));
+}
+
+// A table an earlier version began goes on in its columns, said once when it is opened; a
+// JSON Lines file takes the new keys beside the old records.
+TEST(RecordFile, AnEarlierVersionsTableGoesOnInItsColumns)
+{
+    TempDir folder;
+    const std::string earlier = recordHeader(RecordFormat::csv, RecordColumns::earlier)
+                                + recordLine(sample(), RecordFormat::csv, RecordColumns::earlier);
+    const std::string oldRecord = "{\"time\":\"2026-12-16T17:31:05.123Z\",\"station\":\"line-2\"}\n";
+    const struct
+    {
+        const char* name;
+        std::string start;
+        std::string appended;
+        size_t notices;
+    } cases[] = {
+        {"records.csv", earlier, recordLine(sample(), RecordFormat::csv, RecordColumns::earlier), 1},
+        {"records.jsonl", oldRecord, recordLine(sample(), RecordFormat::jsonLines), 0},
+    };
+    for (const auto& c : cases) {
+        const wxString path = writeText(folder.file(c.name), c.start);
+        RecordFile file;
+        wxString reason;
+        Notices notices;
+        ASSERT_TRUE(file.open(path, nullptr, notices.sink(), reason)) << reason;
+        ASSERT_TRUE(file.append(sample(), reason)) << reason;
+        ASSERT_TRUE(file.append(sample(), reason)) << reason;
+        EXPECT_EQ(contentsOf(path), wxString::FromUTF8(c.start + c.appended + c.appended)) << c.name;
+        const std::string said = notices.said();
+        EXPECT_EQ(countOf(said, "start a new record file to record id, run, operator, order and fileSha256"),
+                  c.notices)
+            << said;
+    }
+}
+
+// Every card of one run carries the run's identifier and one of its own; another run has
+// another. Both are version 4 UUIDs.
+TEST(StationRecord, OneRunIdForTheCardsOfARunAndAnIdForEachRecord)
+{
+    TempDir folder;
+    const wxString path = folder.file("records.jsonl");
+    std::vector<std::string> runs;
+    for (int run = 0; run < 2; ++run) {
+        StationRecord record("line-2", "update");
+        record.setOperator("Rossi");
+        record.setOrder("WO-7");
+        wxString reason;
+        ASSERT_TRUE(record.open(path, nullptr, {}, reason)) << reason;
+        runs.push_back(record.runId().utf8_string());
+        for (int card = 0; card < 3; ++card) {
+            CardOutcome outcome;
+            outcome.port = wxString::Format("COM%d", card + 1);
+            outcome.started = "2026-12-16T17:30:52.623Z";
+            outcome.fileSha256 = std::string(64, 'b');
+            ASSERT_TRUE(record.add(outcome, reason)) << reason;
+        }
+    }
+    EXPECT_NE(runs[0], runs[1]);
+    const wxRegEx uuid("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+    std::set<std::string> ids;
+    wxStringTokenizer lines(contentsOf(path), "\n", wxTOKEN_STRTOK);
+    size_t count = 0;
+    while (lines.HasMoreTokens()) {
+        const Json line = Json::parse(lines.GetNextToken().utf8_string());
+        const std::string id = line["id"].get<std::string>();
+        EXPECT_TRUE(uuid.Matches(id)) << id;
+        EXPECT_EQ(line["run"].get<std::string>(), runs[count / 3]);
+        EXPECT_EQ(line["started"], "2026-12-16T17:30:52.623Z");
+        EXPECT_EQ(line["operator"], "Rossi");
+        EXPECT_EQ(line["order"], "WO-7");
+        EXPECT_EQ(line["fileSha256"], std::string(64, 'b'));
+        ids.insert(id);
+        ++count;
+    }
+    EXPECT_EQ(count, 6u);
+    EXPECT_EQ(ids.size(), 6u);
+    EXPECT_TRUE(uuid.Matches(runs[0])) << runs[0];
 }
 
 } // namespace

@@ -192,7 +192,7 @@ TEST_F(WatchTest, AFailingCardEndsFailedWithWhyAndTheCountEndsTheWatch)
         const char* kind;     // details.kind
     } cases[] = {
         {{"reply=x:4E"}, CardResult::failed, "The card found the application CRC wrong", ""},
-        {{"reply=A@3:3F"}, CardResult::failed, "Block 3 of 16", ""},
+        {{"reply=A@3:3F"}, CardResult::failed, "Block 3 of 16", "refused"},
         {{"hangup=A@5"}, CardResult::failed, "the adapter was unplugged", "unplugged"},
         {{"reply=x:3F"}, CardResult::okUnverified, "the card cannot check the image", ""},
         {{"no-reply=MDL"}, CardResult::okUnverified, "the new firmware did not answer", ""},

@@ -87,10 +87,10 @@ run_both() {
   trace_since_mark "$WORK/cli-card" "$name.windows" >"$WORK/$name.windows.wire"
   sed -i 's/\r$//' "$WORK/$name.windows.out" "$WORK/$name.windows.err"
   # The file's name and the device behind a port are what the two may say differently
-  # (a link in the ports folder on Linux, \\.\COMn on Windows).
+  # (a link in the ports folder on Linux, \\.\COMn on Windows), and so is how long a card took.
   sed -i "s|$(printf '%s' "$WINDOWS_FIRMWARE" | sed 's/[\\.]/\\&/g')|$FIRMWARE|g" \
     "$WORK/$name.windows.out" "$WORK/$name.windows.err"
-  sed -i 's/"device":"\([^"\\]\|\\.\)*"/"device":"(device)"/g' \
+  sed -i -e 's/"device":"\([^"\\]\|\\.\)*"/"device":"(device)"/g' -e 's/"seconds":[0-9.e+-]*/"seconds":(s)/g' \
     "$WORK/$name.linux.out" "$WORK/$name.windows.out"
   echo "== varnocfg-cli $name: exit $linux_rc (Linux), $windows_rc (Windows)"
   [ "$linux_rc" = "$windows_rc" ] || fail "$name: exit codes differ"
