@@ -117,6 +117,7 @@ TEST_F(WatchCliTest, JsonLinesNameEachCardAndTheCountEndsTheSession)
     EXPECT_EQ(cards["COM4"]["serial"], "SN0004");
     EXPECT_EQ(cards["COM4"]["model"], varnosim::kDefaultModel);
     EXPECT_EQ(cards["COM4"]["output"]["log"].back(), "Device firmware updated successfully!");
+    EXPECT_EQ(cards["COM4"]["fileSha256"].get<std::string>().size(), 64u) << "the record names the file for good";
     EXPECT_EQ(cards["COM5"]["verified"], false);
     EXPECT_EQ(cards["COM5"]["problem"], "the card cannot check the image");
     EXPECT_EQ(cards["COM5"]["serial"], "SIM-000001");
