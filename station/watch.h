@@ -29,11 +29,9 @@
 // watch has ended (a window runs it on a worker thread).
 
 #include "firmware/bootloaderscan.h"
-#include "firmware/updatesequence.h"
 #include "serial/portnames.h"
 #include "station/cardsrun.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
