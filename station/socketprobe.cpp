@@ -46,7 +46,6 @@ bool answersAt(SerialPort& port, uint8_t number, uint32_t baudRate)
     return answered;
 }
 
-
 } // namespace
 
 bool devicePresent(const wxString& device)
@@ -68,8 +67,9 @@ bool bootloaderAnswers(SerialPort& port, uint8_t number)
     return false;
 }
 
-bool somethingAnswers(SerialPort& port, uint8_t number)
+SocketAnswer whoAnswers(SerialPort& port, uint8_t number)
 {
-    // The application first: a card that was updated runs it.
-    return answersAt(port, number, kApplicationBaudRate) || answersAt(port, number, kBootloaderBaudRate);
+    if (answersAt(port, number, kApplicationBaudRate))
+        return SocketAnswer::application;
+    return answersAt(port, number, kBootloaderBaudRate) ? SocketAnswer::bootloader : SocketAnswer::nobody;
 }

@@ -22,9 +22,11 @@ bool devicePresent(const wxString& device);
 // The bootloader's answer at 38400 bit/s; true leaves the port open for the update.
 bool bootloaderAnswers(SerialPort& port, uint8_t number);
 
-// Whether the application (2400 bit/s) or the bootloader (38400 bit/s) sends anything, noise
-// too, in answer to the identification request; the port is closed afterwards.
-bool somethingAnswers(SerialPort& port, uint8_t number);
+// Who sends anything, noise too, in answer to the identification request: the application
+// (2400 bit/s, asked first: a card that was updated runs it), else the bootloader (38400
+// bit/s), else nobody. The port is closed afterwards.
+enum class SocketAnswer { nobody, application, bootloader };
+SocketAnswer whoAnswers(SerialPort& port, uint8_t number);
 
 // "VRNBOOT": how the bootloader names itself.
 extern const char* const kBootloaderName;

@@ -68,7 +68,8 @@ private:
     // One port's life: looked at while empty, its cards updated one after the other.
     void watchPort(size_t at);
     // The card whose bootloader answered on the open port; its thread is the port's.
-    void updateCard(size_t at, size_t card, std::unique_ptr<SerialPort> port);
+    // Updates the card; whether its new firmware answered (it runs in the socket).
+    bool updateCard(size_t at, size_t card, std::unique_ptr<SerialPort> port);
     std::unique_ptr<SerialPort> newPort(uint8_t number) const
     {
         return m_setup.makePort ? m_setup.makePort(number) : std::make_unique<PlatformPort>(nullptr, m_setup.names);
@@ -150,6 +151,7 @@ void Watch::watchPort(size_t at)
     bool present = devicePresent(m_setup.names.devicePath(number));
     portState(at, lastCard, SocketState::empty, present);
     bool cardIn = false;
+    bool firmwareRuns = false;
     int silentProbes = 0;
     Clock::time_point lookStart;
     do {
@@ -172,7 +174,7 @@ void Watch::watchPort(size_t at)
                 continue;
             }
             lastCard = card;
-            updateCard(at, card, std::move(port));
+            firmwareRuns = updateCard(at, card, std::move(port));
             cardIn = true;
             silentProbes = 0;
             portState(at, lastCard, SocketState::waitingForRemoval, devicePresent(device));
@@ -180,11 +182,17 @@ void Watch::watchPort(size_t at)
         }
         // The card's result stands until it has been taken out. A silent probe is asked
         // again at once, so that the next card, put in a second or two later, is seen as new.
+        // A card whose new firmware answered runs it until it is taken out: a bootloader in
+        // its socket is the next card, put in before two silent probes could pass, and is
+        // not to be missed.
         while (cardIn) {
-            if (there && somethingAnswers(*newPort(number), number)) {
+            const SocketAnswer answer = there ? whoAnswers(*newPort(number), number) : SocketAnswer::nobody;
+            if (answer == SocketAnswer::application || (answer == SocketAnswer::bootloader && !firmwareRuns)) {
                 silentProbes = 0;
                 break;
             }
+            if (answer == SocketAnswer::nobody && there && ++silentProbes < kSilentProbesForEmpty)
+                continue;
             if (there && ++silentProbes < kSilentProbesForEmpty)
                 continue;
             cardIn = false;
@@ -194,7 +202,7 @@ void Watch::watchPort(size_t at)
     } while (pause(lookStart, cardIn));
 }
 
-void Watch::updateCard(size_t at, size_t card, std::unique_ptr<SerialPort> port)
+bool Watch::updateCard(size_t at, size_t card, std::unique_ptr<SerialPort> port)
 {
     const uint8_t number = m_setup.ports[at];
     const FirmwareHeader& firmware = *m_setup.firmware;
@@ -216,9 +224,11 @@ void Watch::updateCard(size_t at, size_t card, std::unique_ptr<SerialPort> port)
     events.finish();
     takeUpdateFacts(outcome, updated, events.facts().value_or(UpdateFacts()));
     int exitCode = outcome.exitCode;
+    bool firmwareRuns = false;
     if (updated == UpdateOutcome::Updated) {
         const NewFirmwareAnswer answer = askNewFirmware(*newPort(number), number, m_setup.run.stop);
         exitCode = noteNewFirmware(outcome, answer, m_setup.requireVerified, exitCode);
+        firmwareRuns = answer.answered;
         if (answer.answered)
             report.state(SocketState::identified);
     } else if (updated != UpdateOutcome::Interrupted) {
@@ -232,6 +242,7 @@ void Watch::updateCard(size_t at, size_t card, std::unique_ptr<SerialPort> port)
     outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     endCard(report, exitCode, updated == UpdateOutcome::Interrupted, m_setup.run, m_observer);
     cardEnded(at, outcome);
+    return firmwareRuns;
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 // empty. A card is new only after its port was seen empty, so a card that stays where it
 // was updated is never updated twice; the ports as they are at the start count as empty.
 // A port is empty when its device is gone, or when neither the bootloader nor the
-// application answers two probes in a row. A port whose device is not there (an adapter
+// application answers two probes in a row; and where the updated card's new firmware
+// answered, as soon as a bootloader answers instead: that card runs its firmware until it is
+// taken out, so the bootloader is the next card, put in quicker than two probes. A port whose device is not there (an adapter
 // not plugged in yet, a ports/comN link not made yet, a Windows COM port that has not
 // arrived) is looked at all the same and watched from the moment it appears; one that
 // vanishes during an update ends its card as failed, "the adapter was unplugged".

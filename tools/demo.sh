@@ -85,6 +85,24 @@ ask_card() { # speed, request (printf format), label
   printf '  %-26s -> %s\n' "$3" "$reply"
 }
 
+# More simulated cards in one program run, in the background until stop_cards; waits for the
+# last link to be there.
+start_cards() { # name for its files, the last link, the simulator's arguments...
+  local name=$1 last=$2
+  shift 2
+  "$SIM" "$@" >"$DEMO/sim-$name-devices.txt" 2>"$DEMO/sim-$name-messages.txt" &
+  BENCH_PID=$!
+  for _ in $(seq 50); do
+    [ -L "$last" ] && break
+    sleep 0.1
+  done
+}
+
+stop_cards() {
+  kill "$BENCH_PID" 2>/dev/null || true
+  wait "$BENCH_PID" 2>/dev/null || true
+}
+
 # A production bench: four more simulated cards, one program run playing all of them as
 # COM2-COM5, updated at once by one command.
 parallel_update() { # firmware file
@@ -92,17 +110,33 @@ parallel_update() { # firmware file
   for n in 2 3 4 5; do
     links+=(--link "$DEMO/ports/com$n" --state "$DEMO/card$n.state")
   done
-  "$SIM" --paced "${links[@]}" >"$DEMO/sim-devices.txt" 2>"$DEMO/sim-bench-messages.txt" &
-  BENCH_PID=$!
-  for _ in $(seq 50); do
-    [ -L "$DEMO/ports/com5" ] && break
-    sleep 0.1
-  done
+  start_cards bench "$DEMO/ports/com5" --paced "${links[@]}"
   echo
   echo "Four more simulated cards as COM2-COM5, updated at once:"
   job --port 2-5 update "$1"
-  kill "$BENCH_PID" 2>/dev/null || true
-  wait "$BENCH_PID" 2>/dev/null || true
+  stop_cards
+}
+
+# A production line: four sockets, COM6-COM9, where cards are put in, stay eight seconds and
+# are taken out again, a new one three seconds later; the third card of COM8 fails its CRC
+# check. A station watches them and updates every card that arrives, until twelve cards have
+# ended.
+line_demo() { # firmware file
+  local links=() n
+  for n in 6 7 8 9; do
+    links+=(--link "$DEMO/ports/com$n")
+    # Options after a --link are that socket's own.
+    if [ "$n" = 8 ]; then links+=(--fault-on-arrival 3:reply=x:4E); fi
+  done
+  start_cards line "$DEMO/ports/com9" --paced --socket fixed --arrive-every 3 --stay 8 "${links[@]}"
+  echo
+  echo "A line: four sockets as COM6-COM9, cards coming and going; a station updates each card"
+  echo "that arrives (the third card of COM8 fails its CRC check), twelve cards in all:"
+  rm -f "$DEMO/line-records.csv"
+  job --port 6-9 --record "$DEMO/line-records.csv" update --watch "$1" --count 12
+  stop_cards
+  rm -f "$DEMO"/ports/com[6-9]
+  echo "The line's records: $DEMO/line-records.csv"
 }
 
 ran=0
@@ -124,6 +158,7 @@ if [ -x "$DEMO/varnocfg-cli" ]; then
     if cli_has info; then job info "$DEMO/demo.frw"; fi
     job --port 1 update "$DEMO/demo.frw"
     parallel_update "$DEMO/demo.frw"
+    line_demo "$DEMO/demo.frw"
     ran=1
   fi
 fi

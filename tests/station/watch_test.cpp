@@ -262,3 +262,24 @@ TEST_F(WatchTest, AStopMidUpdateTellsTheCardItFailedAndEndsItInterrupted)
     EXPECT_EQ(sent.back(), '1');
     EXPECT_EQ(summary.totals.failed, 1u);
 }
+
+// An operator quicker than two probes: the card is taken out of its fixed socket and the
+// next one put in a moment later. The updated card ran its new firmware; the bootloader that
+// answers now is the next card, and it is updated, not passed over as the same one.
+TEST_F(WatchTest, TheNextCardPutInAtOnceIsNotMistakenForTheOneTakenOut)
+{
+    varnosim::Options options;
+    options.socket = varnosim::Socket::Fixed;
+    varnosim::Simulator& socket = ports.addCard(1, options);
+    setup.ports = {1};
+    start();
+    ASSERT_TRUE(log.waitFor([](const auto& e) { return endedCards(e) == 1; }));
+    ASSERT_TRUE(log.waitFor([](const auto& e) { return lastState(e, "COM1") == SocketState::waitingForRemoval; }));
+    ASSERT_TRUE(socket.takeOut());
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(socket.putIn());
+    ASSERT_TRUE(log.waitFor([](const auto& e) { return endedCards(e) == 2; }));
+    const std::vector<CardOutcome> outcomes = log.outcomes();
+    EXPECT_EQ(outcomes.at(1).result, CardResult::ok) << str(outcomes.at(1).problem);
+    EXPECT_NE(outcomes.at(0).serial, outcomes.at(1).serial);
+}

@@ -44,8 +44,12 @@ done
 # one card, and one for the command lines.
 TEST_COM=17
 CLI_COM=6
+# A line's socket, outside the scans' COM1-COM16 too: a card every few seconds, as an
+# operator puts them in and takes them out, on a fixed port whose line stays.
+LINE_COM=18
 start_card "$WORK/test-card" "$TEST_COM"
 start_card "$WORK/cli-card" "$CLI_COM"
+start_card "$WORK/line-card" "$LINE_COM" --socket fixed --arrive-every 3 --stay 5
 apply_port_table
 
 echo "== windows_tests.exe (COM$TEST_COM)"
@@ -134,6 +138,19 @@ cat "$WORK/ports.out"
 rc=0
 bounded 60 wine "$WINDOWS_CLI" --port 9 ports >"$WORK/ports-9.out" 2>&1 || rc=$?
 [ $rc = 3 ] || fail "ports --port 9: exit $rc, a port without a device passed as usable"
+
+# The station: the Windows program updates each card that arrives in the socket, names it by
+# the serial its new firmware gives, and ends after two cards.
+echo "== varnocfg-cli update --watch"
+rc=0
+bounded 120 wine "$WINDOWS_CLI" --port $LINE_COM update --watch "$WINDOWS_FIRMWARE" --count 2 --json \
+  >"$WORK/watch.out" 2>"$WORK/watch.err" || rc=$?
+sed -i 's/\r$//' "$WORK/watch.out"
+cat "$WORK/watch.out"
+[ $rc = 0 ] || fail "update --watch: exit $rc"
+[ "$(grep -c '"result":"ok"' "$WORK/watch.out")" = 2 ] || fail "update --watch: not two cards updated"
+[ "$(grep -o '"serial":"SIM-[0-9]*"' "$WORK/watch.out" | sort -u | wc -l)" = 2 ] \
+  || fail "update --watch: the two cards are not told apart by their serial numbers"
 
 stop_wine
 stop_cards
