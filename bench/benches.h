@@ -70,6 +70,22 @@ bool benchWatchArrival(double& worstSeconds, std::string& why);
 // one card.
 bool benchWatchManyArrivals(ManyCardsFigures& figures, std::string& why);
 
+// A thousand unpaced cards put in and taken out of eight fixed sockets: how many the watch
+// missed or updated twice, how far the records are off from one per card, and memory and
+// open handles at the end against after the first hundred cards.
+struct WatchSoakFigures
+{
+    size_t cards = 0;
+    size_t missed = 0;
+    size_t twice = 0;
+    size_t failed = 0;
+    size_t recordsOff = 0;
+    double memoryGrowth = 0;
+    double handleGrowth = 0;
+    double seconds = 0;
+};
+bool benchWatchSoak(WatchSoakFigures& figures, std::string& why);
+
 // From the start of a firmware update to the bootloader found on COM16, with COM1-COM15
 // paced simulated cards that stay silent.
 bool benchScan(double& seconds, std::string& why);

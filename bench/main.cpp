@@ -125,9 +125,19 @@ int main()
     ManyCardsFigures arrivals;
     if (benchWatchManyArrivals(arrivals, why))
         table.ratio("watch: 16 cards of 32 KiB arriving at once / one card", arrivals.allSeconds / arrivals.oneSeconds,
-                    1.15, seconds("took", arrivals.allSeconds) + ", " + seconds("one card", arrivals.oneSeconds));
+                    1.05, seconds("took", arrivals.allSeconds) + ", " + seconds("one card", arrivals.oneSeconds));
     else
         table.failed("watch: 16 cards arriving at once", why);
+    WatchSoakFigures soak;
+    if (benchWatchSoak(soak, why)) {
+        const std::string cards = std::to_string(soak.cards) + " cards in " + seconds("", soak.seconds);
+        table.ratio("watch soak, 1000 cards on 8 sockets: cards missed, twice or failed", double(soak.missed + soak.twice + soak.failed), 0, cards);
+        table.ratio("watch soak: records not one per card", double(soak.recordsOff), 0, "one record, one id each");
+        table.ratio("watch soak: memory at the end / after 100 cards", soak.memoryGrowth, 1.10, "resident");
+        table.ratio("watch soak: open handles at the end / after 100 cards", soak.handleGrowth, 1.0, "");
+    } else {
+        table.failed("watch soak, 1000 cards on 8 sockets", why);
+    }
 
     double scan = 0;
     if (benchScan(scan, why))
