@@ -51,7 +51,7 @@ _varnocfg_cli()
             return ;;
         ports) own='--all' ;;
         write) own='--verify --from' ;;
-        update) own='--all --expect --require-verified --sha256' ;;
+        update) own='--all --count --expect --identify --require-verified --sha256 --watch' ;;
         pack) own='--signature --page-size --description --header-version --format' ;;
     esac
     if [[ $cur == -* ]]; then
