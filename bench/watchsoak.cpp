@@ -127,7 +127,15 @@ bool benchWatchSoak(WatchSoakFigures& figures, std::string& why)
         arrived += socket->arrivals() - (socket->present() ? 1 : 0);
         socket->stop();
     }
-    std::set<std::string> distinct(ended.serials.begin(), ended.serials.end());
+    // A card that failed before its new firmware answered has no serial to tell it by.
+    std::set<std::string> distinct;
+    size_t named = 0;
+    for (const std::string& serial : ended.serials) {
+        if (!serial.empty()) {
+            distinct.insert(serial);
+            ++named;
+        }
+    }
     std::ifstream lines(folder.file("records.jsonl"));
     std::set<std::string> recordIds;
     size_t recordLines = 0;
@@ -138,7 +146,7 @@ bool benchWatchSoak(WatchSoakFigures& figures, std::string& why)
     }
     figures.cards = ended.serials.size();
     figures.missed = arrived > figures.cards ? arrived - figures.cards : 0;
-    figures.twice = figures.cards - distinct.size();
+    figures.twice = named - distinct.size();
     figures.failed = ended.failed;
     figures.recordsOff = size_t(std::abs(long(recordLines) - long(figures.cards)))
                          + (recordLines - recordIds.size());
