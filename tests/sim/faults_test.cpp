@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -164,8 +165,11 @@ TEST_F(SimTest, AHangUpInTheMiddleOfProgrammingTakesThePortAway)
     pollfd p{line.fd(), POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, 2000), 1);
     EXPECT_TRUE(p.revents & POLLHUP);
+    // Until the kernel's hang-up work has run on the line, a read fails with EIO rather
+    // than ending with 0: either way nothing more comes.
     std::uint8_t byte;
-    EXPECT_EQ(::read(line.fd(), &byte, 1), 0);
+    const ssize_t got = ::read(line.fd(), &byte, 1);
+    EXPECT_TRUE(got == 0 || (got == -1 && errno == EIO)) << got << " " << std::strerror(errno);
     EXPECT_EQ(::write(line.fd(), "x", 1), -1);
     EXPECT_EQ(errno, EIO);
     EXPECT_NE(::access(device.c_str(), F_OK), 0);
