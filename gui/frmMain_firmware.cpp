@@ -176,9 +176,6 @@ void frmMain::OnUpdateFirmware(wxCommandEvent&)
     }
     takeFirmwareFile(card, m_firmwarePath, *m_firmwareHeader, sha256Hex(m_firmwareImage));
     takeUpdateFacts(card, outcome, page.facts());
-    card.result = card.exitCode != 0          ? CardResult::failed
-                  : card.verified == false ? CardResult::okUnverified
-                                           : CardResult::ok;
     recordJob("update", card);
 
     setBusy(false);

@@ -13,7 +13,6 @@ CardOutcome frmMain::cardOutcome(int exitCode, const wxString& problem) const
     card.port = wxString::Format("COM%d", int(m_portNumber));
     card.device = m_portNames.devicePath(m_portNumber);
     card.exitCode = exitCode;
-    card.result = exitCode == 0 ? CardResult::ok : CardResult::failed;
     card.problem = oneLine(problem);
     return card;
 }

@@ -1,5 +1,14 @@
 #include "station/cardoutcome.h"
 
+CardResult cardResultOf(int exitCode, bool stopped, std::optional<bool> verified)
+{
+    if (stopped)
+        return CardResult::interrupted;
+    if (exitCode != 0)
+        return CardResult::failed;
+    return verified == false ? CardResult::okUnverified : CardResult::ok;
+}
+
 const char* cardResultName(CardResult result)
 {
     switch (result) {

@@ -19,6 +19,10 @@ enum class CardResult { ok, okUnverified, failed, interrupted };
 // "ok", "ok-unverified", "failed", "interrupted": the words of the records and the JSON.
 const char* cardResultName(CardResult result);
 
+// The result of a job that ended with exitCode: stopped, failed, or a success that is not
+// verified where the card did not confirm it.
+CardResult cardResultOf(int exitCode, bool stopped, std::optional<bool> verified);
+
 // Where and how a failed update stopped, for a line that sorts its failures: empty where
 // the job did not get that far or does not know.
 struct ProblemDetails

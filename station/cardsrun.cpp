@@ -47,12 +47,7 @@ void endCard(CardReport& report, int exitCode, bool stopped, const CardsRunSetup
     report.flush();
     CardOutcome& outcome = report.outcome();
     outcome.exitCode = stopped && setup.stoppedExitCode ? setup.stoppedExitCode() : exitCode;
-    if (stopped)
-        outcome.result = CardResult::interrupted;
-    else if (exitCode != 0)
-        outcome.result = CardResult::failed;
-    else
-        outcome.result = outcome.verified == false ? CardResult::okUnverified : CardResult::ok;
+    outcome.result = cardResultOf(exitCode, stopped, outcome.verified);
     if (outcome.result == CardResult::failed || outcome.result == CardResult::interrupted)
         outcome.problem = oneLine(failureProblem(report, exitCode, stopped));
     else if (outcome.result == CardResult::ok)

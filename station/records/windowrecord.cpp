@@ -16,6 +16,8 @@ wxString recordWindowJob(const wxString& settingsPath, const wxString& command, 
     std::unique_ptr<wxFileConfig> settings(openSettingsFile(settingsPath));
     StationRecord record(StationRecord::stationName(settings->Read("/Records/Station", wxString())), command);
     wxString reason;
+    // The window has no stop: a job ends on its own.
+    outcome.result = cardResultOf(outcome.exitCode, false, outcome.verified);
     outcome.ended = recordTimeNow();
     if (outcome.started.empty())
         outcome.started = outcome.ended;

@@ -7,6 +7,7 @@
 
 #include "station/cardoutcome.h"
 
-// Appends the record of the job (read, write, update); its time is now. Empty when it was
+// Appends the record of the job (read, write, update), its result from the outcome's exit
+// code and verified; its time is now. Empty when it was
 // written or no record file is named; otherwise why it was not, in the user's words.
 wxString recordWindowJob(const wxString& settingsPath, const wxString& command, CardOutcome outcome);
