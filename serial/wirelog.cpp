@@ -60,8 +60,11 @@ bool WireLog::open(const wxString& path)
 void WireLog::open(std::FILE* file)
 {
     m_file = file;
+    // The date is formatted before the clock starts: its first formatting may take a
+    // millisecond or two, and the line that starts the log is its time 0.
+    const wxString started = "log started " + wxDateTime::Now().FormatISOCombined(' ');
     m_start = tickCount();
-    line("log started " + wxDateTime::Now().FormatISOCombined(' '));
+    line(started);
 }
 
 void WireLog::sent(const uint8_t* data, size_t length)
