@@ -60,11 +60,9 @@ bool WireLog::open(const wxString& path)
 void WireLog::open(std::FILE* file)
 {
     m_file = file;
-    // The date is formatted before the clock starts: its first formatting may take a
-    // millisecond or two, and the line that starts the log is its time 0.
-    const wxString started = "log started " + wxDateTime::Now().FormatISOCombined(' ');
     m_start = tickCount();
-    line(started);
+    // Its time 0 by definition: formatting the date may take a millisecond or two.
+    lineAt("log started " + wxDateTime::Now().FormatISOCombined(' '), 0);
 }
 
 void WireLog::sent(const uint8_t* data, size_t length)
@@ -96,10 +94,14 @@ void WireLog::bytes(const wxString& direction, const uint8_t* data, size_t lengt
 
 void WireLog::line(const wxString& text)
 {
+    lineAt(text, tickCount() - m_start);
+}
+
+void WireLog::lineAt(const wxString& text, uint32_t elapsed)
+{
     std::lock_guard<std::mutex> hold(m_lock);
     if (!m_file)
         return;
-    const uint32_t elapsed = tickCount() - m_start;
     const bool written = std::fprintf(m_file, "%6u.%03u  %s\n", elapsed / 1000, elapsed % 1000,
                                       static_cast<const char*>(text.utf8_str())) >= 0;
     if ((std::fflush(m_file) != 0 || !written) && !m_failed) {

@@ -43,6 +43,8 @@ private:
     friend class PortWireLog;
     void bytes(const wxString& direction, const uint8_t* data, size_t length);
     void line(const wxString& text);
+    // The line at that many milliseconds since the start.
+    void lineAt(const wxString& text, uint32_t elapsed);
 
     std::mutex m_lock;
     std::FILE* m_file = nullptr;
